@@ -1,0 +1,43 @@
+# The engine's modules and the game's subsystems, in dependency order: one line per
+# library. A folder without sources yet is skipped.
+morvak_module(platform_core DIRS src/platform/core src/platform/reflect)
+morvak_module(platform_prefs DIRS src/platform/prefs DEPS platform_core)
+morvak_module(platform_scene DIRS src/platform/scene DEPS platform_core LIBS nlohmann_json::nlohmann_json)
+morvak_module(platform_physics DIRS src/platform/physics DEPS platform_core platform_scene LIBS morvak_bullet)
+morvak_module(platform_nav DIRS src/platform/nav DEPS platform_core platform_scene LIBS morvak_recast)
+morvak_module(platform_input DIRS src/platform/input DEPS platform_core platform_scene)
+morvak_module(platform_audio DIRS src/platform/audio DEPS platform_core platform_scene LIBS PkgConfig::SDL2_MIXER PkgConfig::SDL2)
+morvak_module(platform_ui DIRS src/platform/ui DEPS platform_core platform_scene platform_input platform_prefs)
+morvak_module(platform_anim DIRS src/platform/anim DEPS platform_core platform_scene)
+morvak_module(platform_locomotion DIRS src/platform/locomotion DEPS platform_core platform_physics platform_anim platform_input)
+morvak_module(platform_net DIRS src/platform/net DEPS platform_core platform_ui LIBS PkgConfig::CURL)
+morvak_module(platform_ads DIRS src/platform/ads DEPS platform_core platform_ui)
+morvak_module(platform_app DIRS src/platform/app DEPS platform_core)
+morvak_module(platform_render DIRS src/platform/render DEPS platform_core platform_scene platform_ui platform_physics platform_anim platform_audio platform_input LIBS PkgConfig::GLES PkgConfig::SDL2 morvak_stb)
+morvak_module(platform_runner DIRS src/platform/runner DEPS platform_core platform_scene platform_prefs platform_ui platform_audio platform_input LIBS morvak_stb)
+
+# Every engine module that exists, for the game and its tests.
+set(MORVAK_PLATFORM_MODULES)
+foreach(m platform_core platform_prefs platform_scene platform_physics platform_nav platform_input
+          platform_audio platform_ui platform_anim platform_locomotion platform_net platform_ads
+          platform_app platform_render platform_runner)
+  if(TARGET ${m})
+    list(APPEND MORVAK_PLATFORM_MODULES ${m})
+  endif()
+endforeach()
+
+# The game itself: one library over its subsystem folders.
+morvak_module(morvak_game DIRS src/core src/level src/player src/animals src/menu src/profile src/audio src/outreach
+              DEPS ${MORVAK_PLATFORM_MODULES})
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
+  add_executable(morvak src/app/main.cpp)
+  target_include_directories(morvak PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(morvak PRIVATE MORVAK_SOURCE_ASSETS="${MORVAK_SOURCE_ASSETS}"
+                                            MORVAK_VERSION="${PROJECT_VERSION}")
+  foreach(m IN LISTS MORVAK_PLATFORM_MODULES ITEMS morvak_game)
+    if(TARGET ${m})
+      target_link_libraries(morvak PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+    endif()
+  endforeach()
+endif()

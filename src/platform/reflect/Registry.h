@@ -1,0 +1,171 @@
+// The class registry: every component class registers once, next to its definition, with
+// its type name, a factory, its fields (read and set by name) and its methods (called by
+// name with at most one bool, int, float or text argument). Scene files, delayed calls,
+// messages, UI events and the scenario runner all go through it.
+//
+//   static const bool registered = platform::RegisterClass<Spinner>("Spinner", [](auto& c) {
+//     c.Field("speed", &Spinner::speed);          // degrees per second
+//     c.Method("Spin", &Spinner::Spin);
+//   });
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
+#include "platform/reflect/FieldIO.h"
+
+namespace platform {
+
+enum class ArgType { None, Bool, Int, Float, String };
+const char* ArgTypeName(ArgType t);
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;  // "int", "float", "GameObject", "Sprite[]" ...
+  // Reads the field's value from content; false (with the reader's error) on a mismatch.
+  std::function<bool(Component&, FieldReader&)> read;
+  // The value as text, as expect-field compares it.
+  std::function<std::string(const Component&)> format;
+  // Sets a plain value (bool, int, float, text); false when the kinds do not fit.
+  std::function<bool(Component&, const Value&)> set;
+};
+
+struct MethodInfo {
+  std::string name;
+  ArgType arg = ArgType::None;
+  std::function<void(Component&, const Value&)> call;
+};
+
+struct ClassInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> factory;  // null for abstract classes
+  std::uint8_t hooks = kHookAll;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  std::type_index base = typeid(void);  // the registered base class, if any
+
+  // Looks in this class, then its registered bases.
+  const FieldInfo* FindField(std::string_view field) const;
+  const MethodInfo* FindMethod(std::string_view method) const;
+  const ClassInfo* Base() const;
+  bool IsA(const ClassInfo* other) const;
+};
+
+class Registry {
+ public:
+  static Registry& Get();
+  void Add(ClassInfo info);
+  const ClassInfo* Find(std::string_view name) const;
+  const ClassInfo* Find(std::type_index type) const;
+  std::vector<const ClassInfo*> All() const;
+
+ private:
+  std::vector<std::unique_ptr<ClassInfo>> classes_;
+};
+
+// Converts a call argument to the method's kind: ints widen to floats, and nothing else
+// converts. False on a mismatch.
+bool ConvertArg(const Value& in, ArgType want, Value& out);
+
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  template <class B>
+  ClassBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.base = typeid(B);
+    return *this;
+  }
+
+  template <class F>
+  ClassBuilder& Field(std::string name, F T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = FieldIO<F>::TypeName();
+    f.read = [member](Component& c, FieldReader& r) {
+      return FieldIO<F>::Read(r, static_cast<T&>(c).*member);
+    };
+    f.format = [member](const Component& c) {
+      return FieldIO<F>::Format(static_cast<const T&>(c).*member);
+    };
+    f.set = [member](Component& c, const Value& v) {
+      return FieldIO<F>::FromValue(v, static_cast<T&>(c).*member);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A field reached through a getter and a setter (engine properties such as "enabled").
+  template <class F>
+  ClassBuilder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = FieldIO<F>::TypeName();
+    f.read = [getter, setter](Component& c, FieldReader& r) {
+      F v = (static_cast<T&>(c).*getter)();
+      if (!FieldIO<F>::Read(r, v)) return false;
+      (static_cast<T&>(c).*setter)(v);
+      return true;
+    };
+    f.format = [getter](const Component& c) {
+      return FieldIO<F>::Format((static_cast<const T&>(c).*getter)());
+    };
+    f.set = [getter, setter](Component& c, const Value& val) {
+      F v = (static_cast<T&>(c).*getter)();
+      if (!FieldIO<F>::FromValue(val, v)) return false;
+      (static_cast<T&>(c).*setter)(v);
+      return true;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  ClassBuilder& Method(std::string name, void (T::*fn)()) {
+    info_.methods.push_back(
+        {std::move(name), ArgType::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  template <class A>
+  ClassBuilder& Method(std::string name, void (T::*fn)(A)) {
+    using Plain = std::remove_cvref_t<A>;
+    constexpr ArgType kind = std::is_same_v<Plain, bool>          ? ArgType::Bool
+                             : std::is_same_v<Plain, int>         ? ArgType::Int
+                             : std::is_same_v<Plain, float>       ? ArgType::Float
+                             : std::is_same_v<Plain, std::string> ? ArgType::String
+                                                                  : ArgType::None;
+    static_assert(kind != ArgType::None, "a method called by name takes bool, int, float or text");
+    info_.methods.push_back({std::move(name), kind, [fn](Component& c, const Value& v) {
+                               (static_cast<T&>(c).*fn)(std::get<Plain>(v));
+                             }});
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+// Registers class T under `name`. Returns true so that it can initialise a static.
+template <class T>
+bool RegisterClass(std::string name, const std::function<void(ClassBuilder<T>&)>& describe) {
+  ClassInfo info;
+  info.name = std::move(name);
+  info.type = typeid(T);
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    info.factory = [] { return std::unique_ptr<Component>(new T()); };
+  if constexpr (std::is_base_of_v<Behaviour, T>) info.hooks = HookMaskOf<T>();
+  ClassBuilder<T> builder(info);
+  describe(builder);
+  Registry::Get().Add(std::move(info));
+  return true;
+}
+
+}  // namespace platform
