@@ -1,0 +1,223 @@
+// The frame loop: hook order, Start before the first Update, destruction timing, activation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/reflect/Registry.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+void Note(const std::string& s) {
+  if (g_events) g_events->push_back(s);
+}
+
+class Recorder : public Behaviour {
+ public:
+  std::string label = "r";
+  void Awake() override { Note(label + ".Awake"); }
+  void OnEnable() override { Note(label + ".OnEnable"); }
+  void OnDisable() override { Note(label + ".OnDisable"); }
+  void Start() override { Note(label + ".Start"); }
+  void Update() override { Note(label + ".Update"); }
+  void LateUpdate() override { Note(label + ".LateUpdate"); }
+  void FixedUpdate() override { Note(label + ".FixedUpdate"); }
+  void OnDestroy() override { Note(label + ".OnDestroy"); }
+  void Ping() { Note(label + ".Ping"); }
+};
+
+const bool kRecorder = RegisterClass<Recorder>("Recorder", [](ClassBuilder<Recorder>& c) {
+  c.Base<Behaviour>().Field("label", &Recorder::label).Method("Ping", &Recorder::Ping);
+});
+
+class FrameLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events = &events; }
+  void TearDown() override { g_events = nullptr; }
+  Recorder* Make(const std::string& label, Transform* parent = nullptr) {
+    auto* r = w->CreateGameObject(label, parent)->AddComponent<Recorder>();
+    r->label = label;
+    return r;
+  }
+  std::vector<std::string> Take() { return std::exchange(events, {}); }
+  std::vector<std::string> events;
+  TestWorld w;
+};
+
+TEST_F(FrameLoopTest, HooksRunInTheDocumentedOrder) {
+  w->time().fixedDeltaTime = TestWorld::kFrame;  // exactly one physics step a frame
+  GameObject* go = w->CreateGameObject("a");
+  auto* r = go->AddComponent<Recorder>();
+  // Created outside a batch on an active object: woken at once, with its label still default.
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  r->label = "a";
+  r->Invoke("Ping", 0);
+  w.step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.Ping", "a.LateUpdate"}));
+}
+
+TEST_F(FrameLoopTest, BatchWakesEveryObjectBeforeAnyStarts) {
+  w->BeginBatch();
+  Make("a");
+  Make("b");
+  EXPECT_TRUE(Take().empty());
+  w->EndBatch();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+  w.step();
+  auto e = Take();
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e[0], "a.Start");
+  EXPECT_EQ(e[1], "b.Start");
+}
+
+TEST_F(FrameLoopTest, InactiveObjectWakesOnFirstActivationAndDisablingStopsUpdates) {
+  GameObject* parent = w->CreateGameObject("p");
+  parent->SetActive(false);
+  Recorder* child = Make("c", parent->transform());
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(child->gameObject()->activeInHierarchy());
+  w.step();
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  w.step();
+  Take();
+  child->SetEnabled(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable"}));
+  w.step();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(FrameLoopTest, DestroyTakesEffectAtTheEndOfTheFrameAndRefsTurnNull) {
+  Recorder* r = Make("a");
+  GameObject* go = r->gameObject();
+  Ref<GameObject> ref = go;
+  w.step();
+  Take();
+  Destroy(go);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  w.step();
+  EXPECT_FALSE(ref);
+  auto e = Take();
+  EXPECT_EQ(e.back(), "a.OnDestroy");
+  EXPECT_EQ(w->Find("a"), nullptr);
+}
+
+TEST_F(FrameLoopTest, DelayedDestroyCountsScaledTime) {
+  Recorder* r = Make("a");
+  Ref<GameObject> ref = r->gameObject();
+  Destroy(r->gameObject(), 1.0f);
+  w.advance(0.9f);
+  EXPECT_TRUE(ref);
+  w.advance(0.2f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(FrameLoopTest, DestroyImmediateDestroysChildrenAndDetaches) {
+  Recorder* p = Make("p");
+  Recorder* c = Make("c", p->transform());
+  Ref<Recorder> cref = c;
+  DestroyImmediate(p->gameObject());
+  EXPECT_FALSE(cref);
+  EXPECT_EQ(w->FindByPath("p/c"), nullptr);
+  w.step();  // nothing left to run, nothing crashes
+  EXPECT_TRUE(w->AllObjects().empty());
+}
+
+TEST_F(FrameLoopTest, PauseTimeScaleSlowsFixedStepsAndGameTime) {
+  Make("a");
+  w.step();
+  Take();
+  Time::SetTimeScale(0.001f);
+  w.advance(1.0f);
+  int fixed = 0;
+  for (auto& e : Take()) fixed += e == "a.FixedUpdate";
+  EXPECT_EQ(fixed, 0);  // 1 s of real time is 1 ms of game time: no 20 ms physics step
+  EXPECT_NEAR(w->time().time, 1.0 / 60 + 0.001, 1e-4);
+  EXPECT_NEAR(w->time().unscaledTime, 1.0 + 1.0 / 60, 1e-4);
+}
+
+TEST_F(FrameLoopTest, LookupsByNameTagTypeAndChild) {
+  GameObject* canvas = w->CreateGameObject("Canvas");
+  GameObject* hud = w->CreateGameObject("HUD", canvas->transform());
+  GameObject* bar = w->CreateGameObject("HealthBar", hud->transform());
+  bar->tag = "Player";
+  bar->AddComponent<Recorder>();
+  EXPECT_EQ(w->Find("HealthBar"), bar);
+  EXPECT_EQ(w->Find("HUD/HealthBar"), bar);
+  EXPECT_EQ(w->Find("/Canvas/HUD/HealthBar"), bar);
+  EXPECT_EQ(w->Find("/HUD/HealthBar"), nullptr);
+  EXPECT_EQ(w->FindWithTag("Player"), bar);
+  EXPECT_EQ(w->FindObjectOfType<Recorder>()->gameObject(), bar);
+  EXPECT_EQ(canvas->transform()->Find("HUD/HealthBar"), bar->transform());
+  EXPECT_EQ(hud->transform()->GetChild(0), bar->transform());
+  EXPECT_EQ(hud->transform()->GetChild(1), nullptr);
+  EXPECT_TRUE(w.logged("child out of bounds"));
+  hud->SetActive(false);
+  EXPECT_EQ(w->Find("HealthBar"), nullptr);          // Find sees active objects only
+  EXPECT_EQ(w->FindByPath("Canvas/HUD/HealthBar"), bar);  // paths see everything
+}
+
+TEST_F(FrameLoopTest, SendMessageReachesEveryReceiverAndNeedsNone) {
+  GameObject* go = w->CreateGameObject("a");
+  go->AddComponent<Recorder>()->label = "x";
+  go->AddComponent<Recorder>()->label = "y";
+  Take();
+  go->SendMessage("Ping");
+  go->SendMessage("NoSuchMethod");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"x.Ping", "y.Ping"}));
+  EXPECT_FALSE(w.logged("NoSuchMethod"));
+}
+
+TEST(TransformTest, ReparentingKeepsTheWorldPosition) {
+  TestWorld w;
+  GameObject* a = w->CreateGameObject("a");
+  GameObject* b = w->CreateGameObject("b");
+  a->transform()->SetPosition({10, 0, 0});
+  a->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  a->transform()->SetLocalScale({2, 2, 2});
+  b->transform()->SetPosition({1, 2, 3});
+  b->transform()->SetParent(a->transform());
+  Vector3 p = b->transform()->position();
+  EXPECT_NEAR(p.x, 1, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+  EXPECT_NEAR(p.z, 3, 1e-4);
+  EXPECT_NEAR(b->transform()->lossyScale().x, 1, 1e-4);
+  // Moving the parent carries the child along.
+  a->transform()->Translate({0, 5, 0});
+  EXPECT_NEAR(b->transform()->position().y, 7, 1e-4);
+  // Without worldPositionStays the local values are kept.
+  b->transform()->SetParent(nullptr, false);
+  EXPECT_NEAR(b->transform()->position().x, b->transform()->localPosition().x, 1e-6);
+  // A cycle is refused.
+  a->transform()->SetParent(b->transform());
+  a->transform()->SetParent(a->transform());
+  EXPECT_TRUE(w.logged("own descendant"));
+}
+
+TEST(MathTest, EulerRoundTripsAndForwardFollowsYaw) {
+  struct Case {
+    const char* name;
+    Vector3 euler;
+  } cases[] = {{"yaw", {0, 90, 0}}, {"pitch", {30, 0, 0}}, {"all", {20, 200, 10}}};
+  for (const Case& c : cases) {
+    Vector3 e = Quaternion::Euler(c.euler).eulerAngles();
+    EXPECT_NEAR(e.x, c.euler.x, 1e-3) << c.name;
+    EXPECT_NEAR(e.y, c.euler.y, 1e-3) << c.name;
+    EXPECT_NEAR(e.z, c.euler.z, 1e-3) << c.name;
+  }
+  Vector3 f = Quaternion::Euler(0, 90, 0) * Vector3::forward();
+  EXPECT_NEAR(f.x, 1, 1e-5);  // left-handed: yaw 90 turns +z to +x
+  Quaternion look = Quaternion::LookRotation({1, 0, 1});
+  EXPECT_NEAR(look.eulerAngles().y, 45, 1e-3);
+}
+
+}  // namespace
