@@ -29,6 +29,7 @@ void Behaviour::SetEnabled(bool enabled) {
   if (!awoken_ || !gameObject()->activeInHierarchy()) return;
   if (enabled && !onEnableCalled_) {
     onEnableCalled_ = true;
+    if (!started_) world()->startQueue_.push_back(this);
     OnEnable();
   } else if (!enabled && onEnableCalled_) {
     onEnableCalled_ = false;

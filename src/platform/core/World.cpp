@@ -104,10 +104,7 @@ void World::RunStarts() {
   for (size_t i = 0; i < queue.size(); ++i) {
     Behaviour* b = queue[i].get();
     if (!b || b->started_) continue;
-    if (!b->isActiveAndEnabled()) {
-      startQueue_.push_back(queue[i]);  // starts when it is first enabled
-      continue;
-    }
+    if (!b->isActiveAndEnabled()) continue;  // queued again when it is enabled
     b->started_ = true;
     b->Start();
   }
@@ -191,7 +188,6 @@ void World::RegisterComponent(GameObject* go, Component* c, std::uint8_t hooks) 
   if (hooks & kHookUpdate) updateList_.push_back(b);
   if (hooks & kHookLateUpdate) lateList_.push_back(b);
   if (hooks & kHookFixedUpdate) fixedList_.push_back(b);
-  startQueue_.push_back(b);
   // Outside a batch a component added to an active object wakes at once.
   if (batchDepth_ == 0 && go->activeInHierarchy_) WakeBehaviour(b);
 }
@@ -204,6 +200,7 @@ void World::WakeBehaviour(Behaviour* b) {
   }
   if (!b->dead_ && b->enabled_ && !b->onEnableCalled_ && b->gameObject()->activeInHierarchy_) {
     b->onEnableCalled_ = true;
+    if (!b->started_) startQueue_.push_back(b);
     b->OnEnable();
   }
 }
