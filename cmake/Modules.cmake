@@ -14,7 +14,7 @@ morvak_module(platform_net DIRS src/platform/net DEPS platform_core platform_ui 
 morvak_module(platform_ads DIRS src/platform/ads DEPS platform_core platform_ui)
 morvak_module(platform_app DIRS src/platform/app DEPS platform_core)
 morvak_module(platform_render DIRS src/platform/render DEPS platform_core platform_scene platform_ui platform_physics platform_anim platform_audio platform_input LIBS PkgConfig::GLES PkgConfig::SDL2 morvak_stb)
-morvak_module(platform_runner DIRS src/platform/runner DEPS platform_core platform_scene platform_prefs platform_ui platform_audio platform_input LIBS morvak_stb)
+morvak_module(platform_runner DIRS src/platform/runner DEPS platform_core platform_prefs)
 
 # Every engine module that exists, for the game and its tests.
 set(MORVAK_PLATFORM_MODULES)

@@ -1,0 +1,80 @@
+// The scenario runner: plays a scene black-box from a text file, one command a line, `#`
+// starting a comment. Frames run at a fixed 1/60 s. End-to-end tests are written in it.
+//
+//   seed N                          seed the random numbers
+//   set-int KEY V | set-float KEY V | set-string KEY "V" | save     write the store
+//   load SCENE                      load a scene by name, run frames until it is active
+//   frames N                        run N frames
+//   seconds S                       run frames until S seconds of unscaled time have passed
+//   click PATH                      click the button at PATH as a pointer would (an inactive
+//                                   or non-interactable one is ignored, with a log line)
+//   call TYPE.METHOD [ARG]          call a registered method on the first live behaviour
+//   call PATH TYPE.METHOD [ARG]     ... on the behaviour of that type on the object at PATH
+//   key-down KEY | key-up KEY       press or release a key (Escape, LeftShift, W ...)
+//   joystick X Y | touchpad X Y     hold a touch control at that value (0 0 releases it)
+//   expect-scene NAME               the active scene
+//   expect-log "TEXT" | expect-no-log "TEXT"    some log line since the start contains TEXT
+//   expect-int KEY V | expect-float KEY V | expect-string KEY "V" | expect-absent KEY
+//   expect-field TYPE.FIELD V       a registered field of the first live behaviour of TYPE
+//   expect-active PATH true|false   an object's activeInHierarchy
+//   expect-text PATH "TEXT"         a text label's text
+//   expect-played "CLIP" | expect-not-played "CLIP"
+//   dump-prefs | dump-log           print the store or the log
+//   screenshot FILE                 write the current frame as a PNG (only when rendering)
+//
+// A failed expectation or a bad command stops the run with exit code 1 and a message naming
+// the line; 0 when every line passed. Floats compare within a relative 1e-5.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class World;
+
+// What the runner needs from the game around it. The application implements it over its
+// modules (UI clicks, input, audio records, the renderer); tests implement it with fakes.
+class ScenarioHost {
+ public:
+  virtual ~ScenarioHost() = default;
+  virtual World& world() = 0;
+  // Runs one frame of 1/60 s (and draws it when rendering).
+  virtual void Frame() = 0;
+  // Clicks the button at `path`; false with `why` when there is no such button. A click that
+  // is ignored (inactive, not interactable) is not a failure: it returns true and logs.
+  virtual bool Click(const std::string& path, std::string& why) = 0;
+  // Presses or releases a key by name; false for an unknown name.
+  virtual bool Key(const std::string& name, bool down) = 0;
+  // Holds the touch control "Joystick" or "Touchpad"; (0, 0) releases it.
+  virtual bool TouchControl(const std::string& control, float x, float y, std::string& why) = 0;
+  // The text of the label at `path`; false when there is none.
+  virtual bool LabelText(const std::string& path, std::string& text) = 0;
+  virtual bool WasPlayed(const std::string& clip) = 0;
+  // False with `why` when not rendering or the file cannot be written.
+  virtual bool Screenshot(const std::string& file, std::string& why) = 0;
+};
+
+class ScenarioRunner {
+ public:
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+  ScenarioRunner(ScenarioHost& host, std::ostream& out);
+  // Runs the file; returns the exit code (0 all passed, 1 a failure or a bad command).
+  int RunFile(const std::string& path);
+  int RunText(const std::string& text, const std::string& name = "script");
+
+ private:
+  bool RunLine(const std::vector<std::string>& words, std::string& error);
+  bool Fail(std::string& error, const std::string& message);
+
+  ScenarioHost& host_;
+  std::ostream& out_;
+};
+
+// Splits a scenario line into words; "double quoted" words may hold spaces and \" \\ \n.
+// False with `error` on an unterminated quote.
+bool SplitScenarioLine(const std::string& line, std::vector<std::string>& words, std::string& error);
+
+}  // namespace platform
