@@ -1,0 +1,391 @@
+// Writing and reading the preference file's text format (described in PrefsFile.h).
+#include "platform/prefs/PrefsFile.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+std::string_view KindName(PrefKind kind) {
+  switch (kind) {
+    case PrefKind::Int:
+      return "int";
+    case PrefKind::Float:
+      return "float";
+    case PrefKind::Text:
+      return "text";
+  }
+  return "?";
+}
+
+std::string FormatPrefValue(const PrefValue& value) {
+  std::string out;
+  prefsfile::AppendValue(value, out);
+  return out;
+}
+
+namespace prefsfile {
+namespace {
+
+// The quiet NaN that arithmetic produces; any other NaN is written with its bits.
+constexpr uint32_t kPlainNanBits = 0x7fc00000u;
+constexpr std::string_view kNanBitsPrefix = "nan:";
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void AppendHexByte(unsigned char byte, std::string& out) {
+  out += "\\x";
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 0xf];
+}
+
+// Length of the valid UTF-8 sequence that starts at bytes[i], or 0 when the byte there does
+// not start one (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut off).
+size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char lead = at(i);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xbf;  // allowed range of the second byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size()) return 0;
+  if (at(i + 1) < low || at(i + 1) > high) return 0;
+  for (size_t k = 2; k < length; ++k)
+    if (at(i + k) < 0x80 || at(i + k) > 0xbf) return 0;
+  return length;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string ByteName(unsigned char byte) {
+  char name[8];
+  std::snprintf(name, sizeof name, "0x%02x", byte);
+  return name;
+}
+
+// Reads the tokens of one line, left to right. Every failure sets `reason` and returns false.
+struct LineReader {
+  std::string_view text;
+  size_t pos = 0;
+  std::string reason;
+
+  bool AtEnd() const { return pos == text.size(); }
+
+  bool Fail(std::string why) {
+    reason = std::move(why);
+    return false;
+  }
+
+  // A run of bytes up to the next space or the end of the line.
+  std::string_view Word() {
+    const size_t start = pos;
+    while (pos < text.size() && text[pos] != ' ')
+      ++pos;
+    return text.substr(start, pos - start);
+  }
+
+  bool Space(std::string_view before) {
+    if (pos < text.size() && text[pos] == ' ') {
+      ++pos;
+      return true;
+    }
+    return Fail(AtEnd() ? "the line ends after the " + std::string(before)
+                        : "expected one space after the " + std::string(before));
+  }
+
+  bool Quoted(std::string_view what, std::string& out) {
+    if (pos >= text.size() || text[pos] != '"')
+      return Fail("the " + std::string(what) + " does not start with a double quote");
+    ++pos;
+    while (pos < text.size()) {
+      const char c = text[pos++];
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '"') return true;
+      if (byte < 0x20 || byte == 0x7f)
+        return Fail("control byte " + ByteName(byte) + " inside the " + std::string(what) +
+                    " (it must be escaped)");
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (pos >= text.size()) break;
+      const char e = text[pos++];
+      switch (e) {
+        case '\\':
+          out += '\\';
+          break;
+        case '"':
+          out += '"';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'x': {
+          const int hi = pos < text.size() ? HexValue(text[pos]) : -1;
+          const int lo = pos + 1 < text.size() ? HexValue(text[pos + 1]) : -1;
+          if (hi < 0 || lo < 0)
+            return Fail("bad escape in the " + std::string(what) +
+                        ": \\x needs two hexadecimal digits");
+          out += static_cast<char>(hi * 16 + lo);
+          pos += 2;
+          break;
+        }
+        default:
+          return Fail("bad escape \\" + std::string(1, e) + " in the " + std::string(what));
+      }
+    }
+    return Fail("the " + std::string(what) + " has no closing double quote");
+  }
+
+  bool Int(int32_t& out) {
+    const std::string_view word = Word();
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    if (ec == std::errc::result_out_of_range)
+      return Fail("integer " + std::string(word) + " is out of the 32-bit range");
+    if (ec != std::errc() || end != word.data() + word.size() || word.empty())
+      return Fail("bad integer \"" + std::string(word) + "\"");
+    return true;
+  }
+
+  bool Float(float& out) {
+    const std::string_view word = Word();
+    if (word.starts_with(kNanBitsPrefix)) {
+      const std::string_view hex = word.substr(kNanBitsPrefix.size());
+      uint32_t bits = 0;
+      const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
+      if (ec != std::errc() || end != hex.data() + hex.size() || hex.size() != 8 ||
+          !std::isnan(std::bit_cast<float>(bits)))
+        return Fail("bad NaN \"" + std::string(word) + "\"");
+      out = std::bit_cast<float>(bits);
+      return true;
+    }
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    if (ec == std::errc::result_out_of_range)
+      return Fail("float " + std::string(word) + " is out of the 32-bit range");
+    if (ec != std::errc() || end != word.data() + word.size() || word.empty())
+      return Fail("bad float \"" + std::string(word) + "\"");
+    return true;
+  }
+};
+
+}  // namespace
+
+void AppendQuoted(std::string_view bytes, std::string& out) {
+  out += '"';
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const size_t length = Utf8SequenceLength(bytes, i);
+      if (length == 0) {
+        AppendHexByte(byte, out);
+        ++i;
+      } else {
+        out.append(bytes.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f)
+          AppendHexByte(byte, out);
+        else
+          out += c;
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+void AppendValue(const PrefValue& value, std::string& out) {
+  char digits[32];
+  switch (KindOf(value)) {
+    case PrefKind::Int: {
+      const auto result = std::to_chars(digits, digits + sizeof digits, std::get<int32_t>(value));
+      out.append(digits, result.ptr);
+      break;
+    }
+    case PrefKind::Float: {
+      const float f = std::get<float>(value);
+      if (std::isnan(f) && std::bit_cast<uint32_t>(f) != kPlainNanBits) {
+        std::snprintf(digits, sizeof digits, "nan:%08x",
+                      static_cast<unsigned>(std::bit_cast<uint32_t>(f)));
+        out += digits;
+      } else if (std::isnan(f)) {
+        out += "nan";
+      } else {
+        // The shortest form that reads back to the same bits ("2", "0.1", "1e-45", "-0").
+        const auto result = std::to_chars(digits, digits + sizeof digits, f);
+        out.append(digits, result.ptr);
+      }
+      break;
+    }
+    case PrefKind::Text:
+      AppendQuoted(std::get<std::string>(value), out);
+      break;
+  }
+}
+
+void Serialize(const EntryMap& entries, std::string& out) {
+  out += kHeader;
+  out += '\n';
+  for (const auto& [key, value] : entries) {
+    out += KindName(KindOf(value));
+    out += ' ';
+    AppendQuoted(key, out);
+    out += ' ';
+    AppendValue(value, out);
+    out += '\n';
+  }
+  out += kEndWord;
+  out += ' ';
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, entries.size());
+  out.append(digits, result.ptr);
+  out += '\n';
+}
+
+bool Parse(std::string_view bytes, EntryMap& out, ParseError& error) {
+  out.clear();
+  auto fail = [&](int line, std::string reason) {
+    out.clear();
+    error.line = line;
+    error.reason = std::move(reason);
+    return false;
+  };
+
+  size_t pos = 0;
+  int line = 0;
+  // Takes the next '\n'-terminated line; a last line without its '\n' means the file was cut.
+  auto nextLine = [&](std::string_view& text, bool& cut) {
+    if (pos >= bytes.size()) return false;
+    ++line;
+    const size_t newline = bytes.find('\n', pos);
+    cut = newline == std::string_view::npos;
+    const size_t end = cut ? bytes.size() : newline;
+    text = bytes.substr(pos, end - pos);
+    pos = cut ? bytes.size() : newline + 1;
+    return true;
+  };
+
+  std::string_view text;
+  bool cut = false;
+  if (!nextLine(text, cut)) return fail(1, "the file is empty");
+  if (cut) return fail(line, "the file ends inside the header line");
+  if (text != kHeader) {
+    if (text.starts_with(std::string(kHeaderWord) + " "))
+      return fail(line, "unsupported format version \"" + std::string(text) + "\" (expected \"" +
+                            std::string(kHeader) + "\")");
+    return fail(line,
+                "not a preference file (the first line is not \"" + std::string(kHeader) + "\")");
+  }
+
+  while (nextLine(text, cut)) {
+    if (cut) return fail(line, "the file ends in the middle of a line");
+    LineReader reader{text, 0, {}};
+    const std::string_view word = reader.Word();
+
+    if (word == kEndWord) {
+      if (!reader.Space("end marker")) return fail(line, reader.reason);
+      int32_t count = 0;
+      if (!reader.Int(count)) return fail(line, "end marker: " + reader.reason);
+      if (count < 0 || static_cast<size_t>(count) != out.size())
+        return fail(line, "the end marker counts " + std::to_string(count) +
+                              " entries but the file holds " + std::to_string(out.size()));
+      if (pos != bytes.size()) return fail(line + 1, "text after the end marker");
+      return true;
+    }
+
+    PrefKind kind;
+    if (word == KindName(PrefKind::Int)) {
+      kind = PrefKind::Int;
+    } else if (word == KindName(PrefKind::Float)) {
+      kind = PrefKind::Float;
+    } else if (word == KindName(PrefKind::Text)) {
+      kind = PrefKind::Text;
+    } else {
+      return fail(line, "unknown kind \"" + std::string(word) +
+                            "\" (expected int, float, text or the end marker)");
+    }
+    std::string key;
+    if (!reader.Space("kind") || !reader.Quoted("key", key) || !reader.Space("key"))
+      return fail(line, reader.reason);
+
+    PrefValue value;
+    bool ok = false;
+    switch (kind) {
+      case PrefKind::Int: {
+        int32_t i = 0;
+        ok = reader.Int(i);
+        value = i;
+        break;
+      }
+      case PrefKind::Float: {
+        float f = 0.0f;
+        ok = reader.Float(f);
+        value = f;
+        break;
+      }
+      case PrefKind::Text: {
+        std::string s;
+        ok = reader.Quoted("text", s);
+        value = std::move(s);
+        break;
+      }
+    }
+    if (!ok) return fail(line, reader.reason);
+    if (!reader.AtEnd()) return fail(line, "unexpected text after the value");
+
+    const auto [it, inserted] = out.try_emplace(std::move(key), std::move(value));
+    if (!inserted) {
+      std::string quoted;
+      AppendQuoted(it->first, quoted);
+      return fail(line, "key " + quoted + " appears twice");
+    }
+  }
+  return fail(line + 1, "the file ends before the end marker (it was cut short)");
+}
+
+}  // namespace prefsfile
+}  // namespace platform
