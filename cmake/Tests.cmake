@@ -1,7 +1,7 @@
 # One test program per engine module and per game subsystem; tests/ mirrors src/.
 morvak_tests(test_platform_core DIRS platform/core platform/reflect LINK platform_core)
 morvak_tests(test_platform_prefs DIRS platform/prefs LINK platform_prefs)
-morvak_tests(test_platform_scene DIRS platform/scene LINK platform_scene platform_ui platform_audio)
+morvak_tests(test_platform_scene DIRS platform/scene LINK platform_scene)
 morvak_tests(test_platform_physics DIRS platform/physics LINK platform_physics)
 morvak_tests(test_platform_nav DIRS platform/nav LINK platform_nav platform_physics)
 morvak_tests(test_platform_anim DIRS platform/anim LINK platform_anim)
@@ -17,12 +17,25 @@ morvak_tests(test_platform_runner DIRS platform/runner LINK platform_runner)
 morvak_tests(test_game DIRS core level player animals menu profile audio outreach
              LINK morvak_game ${MORVAK_PLATFORM_MODULES})
 
-# End-to-end scenarios: every tests/e2e/*.txt is played by the game in headless mode.
+# End-to-end scenarios: every tests/e2e/*.txt is played by the game in headless mode, each
+# from an empty store of its own.
 if(TARGET morvak)
   file(GLOB e2e_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/*.txt)
   foreach(scenario IN LISTS e2e_scenarios)
     get_filename_component(stem ${scenario} NAME_WE)
+    set(data ${PROJECT_BINARY_DIR}/e2e-data/${stem})
     add_test(NAME e2e.${stem}
-             COMMAND morvak --headless --data-dir ${PROJECT_BINARY_DIR}/e2e-data/${stem} --script ${scenario})
+             COMMAND sh -c "rm -rf \"$1\" && exec \"$2\" --headless --seed 1 --data-dir \"$1\" --script \"$3\""
+                     e2e ${data} $<TARGET_FILE:morvak> ${scenario})
+    set_tests_properties(e2e.${stem} PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}")
   endforeach()
+  # The command line itself.
+  add_test(NAME app.help COMMAND morvak --help)
+  set_tests_properties(app.help PROPERTIES PASS_REGULAR_EXPRESSION "Usage: morvak")
+  add_test(NAME app.version COMMAND morvak --version)
+  set_tests_properties(app.version PROPERTIES PASS_REGULAR_EXPRESSION "morvak ${PROJECT_VERSION}")
+  add_test(NAME app.bad_option COMMAND morvak --fly)
+  set_tests_properties(app.bad_option PROPERTIES WILL_FAIL TRUE)
+  add_test(NAME app.missing_value COMMAND morvak --headless --seed)
+  set_tests_properties(app.missing_value PROPERTIES WILL_FAIL TRUE)
 endif()

@@ -1,0 +1,105 @@
+// Parsing of the game's command line.
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace morvak {
+
+const char* UsageText() {
+  return "Usage: morvak [OPTION]...\n"
+         "A 3D hunting game: play the morvak on a snow mountain and in a jungle.\n"
+         "\n"
+         "  --headless          run without a window or sound (tests, servers)\n"
+         "  --data-dir DIR      keep saved progress in DIR (default: $XDG_DATA_HOME/morvak)\n"
+         "  --seed N            seed the random numbers with N\n"
+         "  --scene NAME        start in the scene NAME instead of the splash scene\n"
+         "  --script FILE       play the scenario FILE and exit with its result\n"
+         "  --screenshot FILE   render, write the frame as a PNG to FILE and exit\n"
+         "  --frames N          frames to render before --screenshot (default 30)\n"
+         "  --help              show this help and exit\n"
+         "  --version           show the version and exit\n";
+}
+
+namespace {
+bool ParseNumber(const std::string& s, long min, long max, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end || errno == ERANGE || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (hasValue) return true;
+      if (i + 1 >= args.size()) {
+        cl.error = "option '" + arg + "' requires an argument";
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    auto noValue = [&]() -> bool {
+      if (hasValue) cl.error = "option '" + arg + "' doesn't allow an argument";
+      return !hasValue;
+    };
+    if (arg == "--headless") {
+      if (noValue()) cl.headless = true;
+    } else if (arg == "--help") {
+      if (noValue()) cl.help = true;
+    } else if (arg == "--version") {
+      if (noValue()) cl.version = true;
+    } else if (arg == "--data-dir") {
+      if (takeValue()) {
+        cl.dataDir = value;
+        if (value.empty()) cl.error = "--data-dir needs a folder";
+      }
+    } else if (arg == "--seed") {
+      long n;
+      if (takeValue()) {
+        if (ParseNumber(value, 0, UINT_MAX, n)) {
+          cl.seed = static_cast<unsigned>(n);
+          cl.seedGiven = true;
+        } else {
+          cl.error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX) + ", not '" + value + "'";
+        }
+      }
+    } else if (arg == "--scene") {
+      if (takeValue()) cl.scene = value;
+    } else if (arg == "--script") {
+      if (takeValue()) cl.script = value;
+    } else if (arg == "--screenshot") {
+      if (takeValue()) cl.screenshot = value;
+    } else if (arg == "--frames") {
+      long n;
+      if (takeValue()) {
+        if (ParseNumber(value, 1, 1000000, n))
+          cl.frames = static_cast<int>(n);
+        else
+          cl.error = "--frames needs a count from 1 to 1000000, not '" + value + "'";
+      }
+    } else {
+      cl.error = "unrecognized option '" + args[i] + "'";
+    }
+  }
+  if (cl.error.empty() && !cl.screenshot.empty() && cl.headless)
+    cl.error = "--screenshot needs rendering; it cannot be combined with --headless";
+  return cl;
+}
+
+}  // namespace morvak

@@ -1,0 +1,144 @@
+// The morvak executable: the desktop game, its headless mode, screenshots and the scenario
+// runner.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppHost.h"
+#include "app/CommandLine.h"
+#include "platform/app/Application.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/SdlMixerAudioBackend.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/input/InputService.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderService.h"
+#include "platform/runner/ScenarioRunner.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/UIService.h"
+
+#ifndef MORVAK_VERSION
+#define MORVAK_VERSION "0.0.0"
+#endif
+
+using namespace platform;
+
+namespace {
+
+// The first scene of a run when --scene is not given: the splash scene, or, in a tree where
+// it has not been built yet, the next scene of the chain that exists.
+const char* const kFirstScenes[] = {"Splash", "GameMenuLoader", "Menu", "MorvakGame"};
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+std::string FirstScene(World& world, const morvak::CommandLine& cl) {
+  if (!cl.scene.empty()) return cl.scene;
+  for (const char* name : kFirstScenes)
+    if (world.sceneProvider() && world.sceneProvider()->HasScene(name)) return name;
+  return kFirstScenes[0];
+}
+
+// Real-time loop: one frame per display refresh (vsync) or per 1/60 s when headless.
+int RunGame(World& world, bool rendering) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kHeadlessFrame = std::chrono::microseconds(16667);
+  auto last = Clock::now();
+  RenderService* render = world.FindService<RenderService>();
+  while (!g_stop && !Application::quitRequested()) {
+    if (rendering && render && render->window() && render->window()->shouldClose()) break;
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    world.Step(dt);
+    if (!rendering) std::this_thread::sleep_until(now + kHeadlessFrame);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  morvak::CommandLine cl = morvak::ParseCommandLine(args);
+  if (!cl.error.empty()) {
+    std::fprintf(stderr, "morvak: %s\nTry 'morvak --help' for more information.\n", cl.error.c_str());
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(morvak::UsageText(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::printf("morvak %s\n", MORVAK_VERSION);
+    return 0;
+  }
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  Random::InitState(cl.seedGiven ? cl.seed : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  std::string dataDir = cl.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : cl.dataDir;
+  if (dataDir.empty())
+    Debug::LogError("No folder for saved progress (neither XDG_DATA_HOME nor HOME is set): progress is not kept");
+  else
+    PlayerPrefs::Open(dataDir);
+
+  World world;
+  InstallSceneProvider(world);
+  world.GetService<InputService>();
+  world.GetService<UIService>();
+  AudioService& audio = world.GetService<AudioService>();
+
+  const bool rendering = !cl.headless;
+  if (rendering) {
+    RenderService& render = world.GetService<RenderService>();
+    if (!render.Open({.title = "Morvak"})) {
+      std::fprintf(stderr, "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
+                   render.openError().c_str());
+      return 1;
+    }
+    auto mixer = std::make_unique<SdlMixerAudioBackend>();
+    std::string audioError;
+    if (mixer->Open(audioError))
+      audio.SetOutput(std::move(mixer));
+    else
+      Debug::LogWarning("No sound: " + audioError);
+  }
+
+  if (!cl.script.empty()) {
+    morvak::AppHost host(world, rendering);
+    if (!cl.scene.empty() && !world.LoadSceneNow(cl.scene)) {
+      std::fprintf(stderr, "morvak: the scene '%s' could not be loaded (see the log)\n", cl.scene.c_str());
+      return 1;
+    }
+    platform::ScenarioRunner runner(host, std::cout);
+    return runner.RunFile(cl.script);
+  }
+
+  const std::string first = FirstScene(world, cl);
+  if (!world.LoadSceneNow(first)) {
+    std::fprintf(stderr, "morvak: the scene '%s' could not be loaded (see the log)\n", first.c_str());
+    return 1;
+  }
+
+  if (!cl.screenshot.empty()) {
+    const int frames = cl.frames > 0 ? cl.frames : 30;
+    morvak::AppHost host(world, rendering);
+    for (int i = 0; i < frames; ++i) host.Frame();
+    std::string why;
+    if (!host.Screenshot(cl.screenshot, why)) {
+      std::fprintf(stderr, "morvak: screenshot failed: %s\n", why.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  return RunGame(world, rendering);
+}
