@@ -164,6 +164,9 @@ bool RegisterClass(std::string name, const std::function<void(ClassBuilder<T>&)>
   if constexpr (std::is_base_of_v<Behaviour, T>) info.hooks = HookMaskOf<T>();
   ClassBuilder<T> builder(info);
   describe(builder);
+  // Every behaviour class inherits "enabled", whether or not it names a base.
+  if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>)
+    if (info.base == typeid(void)) info.base = typeid(Behaviour);
   Registry::Get().Add(std::move(info));
   return true;
 }
