@@ -1,0 +1,152 @@
+// The cost of one frame of a busy level: a hilly terrain, 200 rigid bodies (animals that
+// walk, carcasses and meat that fall and rest), 50 trigger volumes (way points, caves,
+// meat pieces) that the walkers cross, and the navigation agents of AddAgents. Prints the
+// median wall-clock time of World::Step(1/60) over 300 frames.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainCollider.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;  // seconds per frame
+constexpr float kLevelSize = 200;       // world units along x and z
+constexpr int kBodies = 200;
+constexpr int kTriggers = 50;
+constexpr int kAgents = 200;
+constexpr int kWarmUpFrames = 120;
+constexpr int kMeasuredFrames = 300;
+
+// Walks its kinematic body round a circle over the ground (seconds of game time, world units).
+class Walker final : public Behaviour {
+ public:
+  Vector3 centre;
+  float radius = 5, speed = 3, phase = 0;
+  void Update() override {
+    float a = phase + Time::time() * speed / radius;
+    Vector3 p = centre + Vector3{std::cos(a) * radius, 0, std::sin(a) * radius};
+    transform()->SetPosition(p);
+    transform()->SetEulerAngles({0, -a * Mathf::Rad2Deg, 0});
+  }
+};
+
+// A deterministic spread of points over the level.
+float Hash(int i, int salt) {
+  unsigned h = static_cast<unsigned>(i) * 2654435761u + static_cast<unsigned>(salt) * 40503u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h % 10000u) / 10000.0f;
+}
+
+Terrain* AddTerrain(World& world) {
+  GameObject* go = world.CreateGameObject("Terrain");
+  go->transform()->SetPosition({-kLevelSize / 2, 0, -kLevelSize / 2});
+  auto* t = go->AddComponent<Terrain>();
+  t->size = {kLevelSize, 12, kLevelSize};
+  t->resolution = 65;
+  t->heights.resize(65 * 65);
+  for (int z = 0; z < 65; ++z)
+    for (int x = 0; x < 65; ++x)
+      t->heights[static_cast<size_t>(z * 65 + x)] =
+          0.5f +
+          0.25f * std::sin(static_cast<float>(x) * 0.2f) * std::cos(static_cast<float>(z) * 0.15f);
+  go->AddComponent<TerrainCollider>();
+  return t;
+}
+
+Vector3 OnGround(const Terrain& t, float x, float z, float lift) {
+  Vector3 p{x, 0, z};
+  p.y = t.GetPosition().y + t.SampleHeight(p) + lift;
+  return p;
+}
+
+void AddBodies(World& world, const Terrain& t, int count) {
+  for (int i = 0; i < count; ++i) {
+    float x = (Hash(i, 1) - 0.5f) * kLevelSize * 0.8f, z = (Hash(i, 2) - 0.5f) * kLevelSize * 0.8f;
+    GameObject* go = world.CreateGameObject("Body" + std::to_string(i));
+    if (i % 4 != 0) {
+      // An animal: a kinematic capsule body that walks, with a trigger at its head.
+      go->transform()->SetPosition(OnGround(t, x, z, 1));
+      auto* c = go->AddComponent<CapsuleCollider>();
+      c->radius = 0.5f;
+      c->height = 2;
+      c->direction = 2;
+      auto* rb = go->AddComponent<Rigidbody>();
+      rb->isKinematic = true;
+      auto* w = go->AddComponent<Walker>();
+      w->centre = go->transform()->position();
+      w->phase = Hash(i, 3) * 6.28f;
+      w->speed = 2 + 3 * Hash(i, 4);
+    } else {
+      // A carcass or a piece of meat: dynamic, dropped onto the ground.
+      go->transform()->SetPosition(OnGround(t, x, z, 2 + 3 * Hash(i, 5)));
+      if (i % 8 == 0)
+        go->AddComponent<BoxCollider>()->size = {1, 0.6f, 1.6f};
+      else
+        go->AddComponent<SphereCollider>()->radius = 0.4f;
+      go->AddComponent<Rigidbody>()->mass = 20;
+    }
+  }
+}
+
+void AddTriggers(World& world, const Terrain& t, int count) {
+  for (int i = 0; i < count; ++i) {
+    // Way points and caves near the walkers' circles, so that contacts begin and end.
+    float x = (Hash(i * 4, 1) - 0.5f) * kLevelSize * 0.8f + 5,
+          z = (Hash(i * 4, 2) - 0.5f) * kLevelSize * 0.8f;
+    GameObject* go = world.CreateGameObject("Trigger" + std::to_string(i));
+    go->tag = "Point";
+    go->transform()->SetPosition(OnGround(t, x, z, 1));
+    if (i % 2 == 0) {
+      auto* b = go->AddComponent<BoxCollider>();
+      b->size = {3, 3, 3};
+      b->isTrigger = true;
+    } else {
+      auto* s = go->AddComponent<SphereCollider>();
+      s->radius = 2;
+      s->isTrigger = true;
+    }
+  }
+}
+
+// ---- navigation agents: filled in by the navigation module ----
+// Adds `count` agents walking between way points on the terrain. Until the navigation
+// module exists it adds none.
+void AddAgents(World& /*world*/, int /*count*/) {}
+
+}  // namespace
+
+int main() {
+  World world;
+  Terrain* terrain = AddTerrain(world);
+  AddBodies(world, *terrain, kBodies);
+  AddTriggers(world, *terrain, kTriggers);
+  AddAgents(world, kAgents);
+
+  for (int i = 0; i < kWarmUpFrames; ++i)
+    world.Step(kFrame);
+  std::vector<double> ms;
+  ms.reserve(kMeasuredFrames);
+  for (int i = 0; i < kMeasuredFrames; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    world.Step(kFrame);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  std::nth_element(ms.begin(), ms.begin() + kMeasuredFrames / 2, ms.end());
+  std::printf("world_frame_200_agents: %.3f ms (target <= 1 ms)\n", ms[kMeasuredFrames / 2]);
+  return 0;
+}

@@ -1,0 +1,16 @@
+// Text labels.
+#include "platform/ui/Text.h"
+
+#include "platform/reflect/Registry.h"
+
+namespace platform {
+namespace {
+const bool kRegistered = RegisterClass<Text>("Text", [](ClassBuilder<Text>& c) {
+  c.Base<Graphic>();
+  c.Field("text", &Text::text);
+  c.Field("fontSize", &Text::fontSize);    // reference pixels
+  c.Field("alignment", &Text::alignment);  // 0 upper left .. 8 lower right
+  c.Field("font", &Text::font);            // resource path
+});
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,228 @@
+// Draw order, hit-testing, pointer routing, clicks by path and the UI animations' frame.
+#include "platform/ui/UIService.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputService.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/MinimapIcon.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/Selectable.h"
+
+namespace platform {
+namespace {
+
+void Collect(GameObject* go, const RectLayout::Placement& placed, Canvas* canvas,
+             std::vector<UIService::DrawItem>& out) {
+  if (!go->activeInHierarchy()) return;
+  if (Canvas* inner = go->GetComponent<Canvas>(); inner && inner != canvas && !inner->enabled())
+    return;
+  for (Graphic* g : go->GetComponents<Graphic>())
+    if (g->isActiveAndEnabled()) out.push_back({g, placed.rect, canvas});
+  for (Transform* child : go->transform()->children())
+    Collect(child->gameObject(), RectLayout::PlaceIn(child->gameObject(), placed), canvas, out);
+}
+
+// The nearest enabled control at or above `go`.
+Selectable* ControlAbove(GameObject* go) {
+  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    for (Selectable* s : t->gameObject()->GetComponents<Selectable>())
+      if (s->isActiveAndEnabled()) return s;
+  return nullptr;
+}
+
+}  // namespace
+
+UIService::UIService(World& world) : world_(world) {}
+
+void UIService::SetScreenSize(Vector2 size) {
+  if (size.x > 0 && size.y > 0 && std::isfinite(size.x) && std::isfinite(size.y)) screen_ = size;
+}
+
+std::vector<UIService::DrawItem> UIService::DrawList() const {
+  std::vector<Canvas*> roots;
+  for (Canvas* c : world_.FindObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled() && Canvas::RootOf(c->gameObject()) == c) roots.push_back(c);
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  std::vector<DrawItem> out;
+  for (Canvas* c : roots) {
+    const float s = c->ScaleFor(screen_);
+    Collect(c->gameObject(), {Rect{0, 0, screen_.x, screen_.y}, {s, s}}, c, out);
+  }
+  return out;
+}
+
+Graphic* UIService::Raycast(Vector2 position) const {
+  const std::vector<DrawItem> items = DrawList();
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (it->graphic->raycastTarget && it->rect.Contains(position)) return it->graphic;
+  return nullptr;
+}
+
+Selectable* UIService::ControlAt(Vector2 position) const {
+  Graphic* g = Raycast(position);
+  Selectable* s = g ? ControlAbove(g->gameObject()) : nullptr;
+  return s && s->IsInteractable() ? s : nullptr;
+}
+
+void UIService::PointerDown(int pointerId, Vector2 position) {
+  // A finger that goes down again without having been seen to lift lets go first, without
+  // a click.
+  if (auto it = pointers_.find(pointerId); it != pointers_.end()) {
+    Ref<Selectable> held = it->second.control;
+    const Vector2 at = it->second.position;
+    pointers_.erase(it);
+    if (Selectable* h = held.get()) h->OnPointerUp(at, screen_);
+  }
+  Selectable* s = ControlAt(position);
+  pointers_[pointerId] = {s, position};
+  if (s) s->OnPointerDown(position, screen_);
+}
+
+void UIService::PointerMove(int pointerId, Vector2 position) {
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end() || it->second.position == position) return;
+  it->second.position = position;
+  Selectable* s = it->second.control.get();
+  if (s && s->IsInteractable()) s->OnDrag(position, screen_);
+}
+
+void UIService::PointerUp(int pointerId, Vector2 position) {
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end()) return;
+  Ref<Selectable> pressed = it->second.control;
+  pointers_.erase(it);
+  Selectable* s = pressed.get();
+  if (!s) return;
+  s->OnPointerUp(position, screen_);
+  // A click is a release over the control that took the press.
+  if (s->IsAlive() && s->IsInteractable() && ControlAt(position) == s) s->OnPointerClick();
+}
+
+void UIService::ReadInput() {
+  const InputService* input = world_.FindService<InputService>();
+  if (!input) return;
+  const Vector2 mouse = input->pointerPosition();
+  if (input->GetMouseButtonDown(0)) PointerDown(-1, mouse);
+  if (input->GetMouseButton(0) || input->GetMouseButtonUp(0)) PointerMove(-1, mouse);
+  if (input->GetMouseButtonUp(0)) PointerUp(-1, mouse);
+  for (const Touch& t : input->touches()) {
+    switch (t.phase) {
+      case TouchPhase::Began:
+        PointerDown(t.fingerId, t.position);
+        break;
+      case TouchPhase::Moved:
+        PointerMove(t.fingerId, t.position);
+        break;
+      case TouchPhase::Stationary:
+        break;
+      case TouchPhase::Ended:
+        PointerMove(t.fingerId, t.position);
+        PointerUp(t.fingerId, t.position);
+        break;
+    }
+  }
+}
+
+const char* UIService::Describe(ClickResult result) {
+  switch (result) {
+    case ClickResult::Clicked:
+      return "clicked";
+    case ClickResult::NoSuchObject:
+      return "no such object";
+    case ClickResult::NoButton:
+      return "no button on that object";
+    case ClickResult::Inactive:
+      return "inactive";
+    case ClickResult::NotInteractable:
+      return "not interactable";
+  }
+  return "?";
+}
+
+UIService::ClickResult UIService::TryClick(const std::string& objectPath) {
+  GameObject* go = world_.FindByPath(objectPath);
+  if (!go) go = world_.Find(objectPath);
+  if (!go) {
+    Debug::LogError("click " + objectPath + " failed: no such object");
+    return ClickResult::NoSuchObject;
+  }
+  Selectable* control = nullptr;
+  for (Selectable* s : go->GetComponents<Selectable>())
+    if (s->HasClickAction()) {
+      control = s;
+      break;
+    }
+  if (!control) {
+    Debug::LogError("click " + objectPath + " failed: no button on that object");
+    return ClickResult::NoButton;
+  }
+  if (!control->isActiveAndEnabled()) {
+    Debug::Log("click " + objectPath + " ignored: inactive");
+    return ClickResult::Inactive;
+  }
+  if (!control->interactable) {
+    Debug::Log("click " + objectPath + " ignored: not interactable");
+    return ClickResult::NotInteractable;
+  }
+  const Vector2 centre = RectLayout::ScreenRectOf(go, screen_).center();
+  Ref<Selectable> keep(control);
+  control->OnPointerDown(centre, screen_);
+  if (keep) control->OnPointerUp(centre, screen_);
+  if (keep && control->IsInteractable()) control->OnPointerClick();
+  return ClickResult::Clicked;
+}
+
+void UIService::Track(Behaviour* behaviour, UIAnimated* animated) {
+  if (!behaviour || !animated || animated->uiTracked_) return;
+  animated->uiTracked_ = true;
+  animated_.push_back({behaviour, animated});
+}
+
+void UIService::AddIcon(MinimapIcon* icon) {
+  for (const auto& r : icons_)
+    if (r.get() == icon) return;
+  icons_.push_back(icon);
+}
+
+void UIService::RemoveIcon(MinimapIcon* icon) {
+  icons_.erase(std::remove_if(icons_.begin(), icons_.end(),
+                              [icon](const Ref<MinimapIcon>& r) { return !r || r.get() == icon; }),
+               icons_.end());
+}
+
+std::vector<MinimapIcon*> UIService::Icons() const {
+  std::vector<MinimapIcon*> out;
+  for (const auto& r : icons_)
+    if (MinimapIcon* icon = r.get(); icon && icon->isActiveAndEnabled()) out.push_back(icon);
+  return out;
+}
+
+void UIService::AfterUpdate(float dt) {
+  ReadInput();
+  const float unscaled = std::min(world_.time().unscaledDeltaTime, world_.time().maximumDeltaTime);
+  // By index over a count taken now: an animation may start another one (added at the end,
+  // first advanced next frame).
+  const size_t n = animated_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* owner = animated_[i].owner.get();
+    if (owner && owner->isActiveAndEnabled()) animated_[i].animated->UITick(dt, unscaled);
+  }
+  animated_.erase(std::remove_if(animated_.begin(), animated_.end(),
+                                 [](const Animated& a) { return !a.owner; }),
+                  animated_.end());
+}
+
+void UIService::BeforeSceneUnload() {
+  // The controls go with the scene; a finger still down presses nothing afterwards.
+  for (auto& [id, p] : pointers_)
+    p.control = nullptr;
+}
+
+}  // namespace platform

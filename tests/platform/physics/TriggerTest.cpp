@@ -1,0 +1,301 @@
+// Trigger contacts: entry and exit in the exact physics step, both sides told, the
+// rigid-body rule, and contacts that end because a collider leaves the world.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class TriggerTest : public PhysicsTest {};
+
+// A ball of radius 0.5 crosses a 2-unit gate at the origin along x at 0.3 units a step,
+// starting at x = -5: in step k it is at -5 + 0.3 k. It first overlaps in step 12
+// (x = -1.4, 0.1 deep) and is clear again in step 22 (x = 1.6, 0.1 away).
+TEST_F(TriggerTest, EntryAndExitAreToldInTheStepTheyHappen) {
+  struct Case {
+    const char* name;
+    bool kinematic;
+  };
+  for (Case c : {Case{"kinematic ball moved by its transform", true},
+                 Case{"dynamic ball moved by its velocity", false}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* gate = Make("Gate", {0, 0, 0});
+    Box(gate, {2, 2, 2}, true);
+    Listen(gate);
+    GameObject* ball = Make("Ball", {-5, 0, 0});
+    Sphere(ball, 0.5f);
+    Rigidbody* rb = Body(ball, c.kinematic, false);
+    if (c.kinematic) {
+      auto* m = ball->AddComponent<Mover>();
+      m->start = {-5, 0, 0};
+      m->velocity = {0.3f / kStep, 0, 0};
+    } else {
+      rb->SetVelocity({0.3f / kStep, 0, 0});
+      rb->angularDrag = 0;
+    }
+    Listen(ball);
+    const int first = StepClock::steps;
+    w.step(30);
+    auto at = [first](int k) { return std::to_string(first + k); };
+    EXPECT_EQ(Take(), (Calls{at(12) + " Gate enter Ball", at(12) + " Ball enter Gate",
+                             at(22) + " Gate exit Ball", at(22) + " Ball exit Gate"}));
+    w->DestroyImmediate(gate);
+    w->DestroyImmediate(ball);
+    Take();
+  }
+}
+
+// Two overlapping objects A and B; who hears of the contact.
+TEST_F(TriggerTest, ContactsNeedATriggerAndARigidBody) {
+  enum Kind { StaticSolid, StaticTrigger, BodySolid, BodyTrigger };
+  struct Case {
+    const char* name;
+    Kind a, b;
+    bool told;
+  };
+  const Case cases[] = {
+      {"static trigger, solid on a body", StaticTrigger, BodySolid, true},
+      {"static trigger, trigger on a body", StaticTrigger, BodyTrigger, true},
+      {"trigger on a body, trigger on a body", BodyTrigger, BodyTrigger, true},
+      {"solid on a body, trigger on a body", BodySolid, BodyTrigger, true},
+      {"static trigger, static trigger", StaticTrigger, StaticTrigger, false},
+      {"static trigger, static solid", StaticTrigger, StaticSolid, false},
+      {"solid on a body, solid on a body", BodySolid, BodySolid, false},
+      {"static ground, trigger on a body", StaticSolid, BodyTrigger, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* a = Make("A", {0, 0, 0});
+    GameObject* b = Make("B", {0.5f, 0, 0});
+    for (auto [go, kind] : {std::pair{a, c.a}, std::pair{b, c.b}}) {
+      Box(go, {1, 1, 1}, kind == StaticTrigger || kind == BodyTrigger);
+      if (kind == BodySolid || kind == BodyTrigger) Body(go, true);  // kinematic: they stay put
+      Listen(go);
+    }
+    w.step(2);
+    const std::string step = std::to_string(StepClock::steps - 1);
+    EXPECT_EQ(Take(), c.told ? (Calls{step + " A enter B", step + " B enter A"}) : Calls{});
+    w->DestroyImmediate(a);
+    w->DestroyImmediate(b);
+    Take();
+  }
+}
+
+TEST_F(TriggerTest, TerrainTellsOnlyWhenItIsATrigger) {
+  GameObject* ground = Make("Ground", {-10, 0, -10});
+  ground->AddComponent<Terrain>()->size = {20, 5, 20};
+  auto* tc = ground->AddComponent<TerrainCollider>();
+  Listen(ground);
+  GameObject* animal = Make("Animal", {0, 0.2f, 0});
+  Sphere(animal, 0.5f, true);
+  Body(animal, true);
+  Listen(animal);
+  w.step(2);
+  EXPECT_EQ(Take(), Calls{});
+
+  tc->isTrigger = true;
+  w.step(1);
+  const std::string step = std::to_string(StepClock::steps);
+  EXPECT_EQ(Take(), (Calls{step + " Ground enter Animal", step + " Animal enter Ground"}));
+}
+
+// A trigger on a child of an animal with a rigid body: the animal's own behaviours hear of
+// it too, and the two colliders of one body never touch each other.
+TEST_F(TriggerTest, ChildCollidersBelongToTheBodyOfTheirParent) {
+  GameObject* cave = Make("Cave", {5, 0, 0});
+  Box(cave, {2, 2, 2}, true);
+  Listen(cave);
+  GameObject* animal = Make("Animal", {0, 0, 0});
+  Box(animal, {1, 1, 1});
+  Body(animal, true);
+  Listen(animal);
+  GameObject* nose = Make("Nose", {0.5f, 0, 0}, animal->transform());
+  Sphere(nose, 0.3f, true);
+  Listen(nose);
+  w.step(1);
+  EXPECT_EQ(Take(), Calls{});
+
+  animal->transform()->SetPosition({3.4f, 0, 0});  // the nose reaches x = 4.2, the body 3.9
+  w.step(1);
+  const std::string step = std::to_string(StepClock::steps);
+  EXPECT_EQ(Take(), (Calls{step + " Cave enter Nose", step + " Nose enter Cave",
+                           step + " Animal enter Cave"}));
+}
+
+// An open contact between a gate and a ball ends when the ball's collider leaves the world.
+TEST_F(TriggerTest, ALeavingColliderEndsItsContactsAtOnce) {
+  struct Case {
+    const char* name;
+    void (*leave)(testing_support::TestWorld&, GameObject* ball);
+    Calls told;  // at once, outside the step
+  };
+  const Case cases[] = {
+      {"collider disabled",
+       [](auto&, GameObject* b) { b->GetComponent<Collider>()->SetEnabled(false); },
+       {"Gate exit Ball", "Ball exit Gate"}},
+      {"object deactivated", [](auto&, GameObject* b) { b->SetActive(false); }, {"Gate exit Ball"}},
+      {"object destroyed",
+       [](auto& world, GameObject* b) { world->DestroyImmediate(b); },
+       {"Gate exit Ball"}},
+      {"collider destroyed",
+       [](auto& world, GameObject* b) { world->DestroyImmediate(b->GetComponent<Collider>()); },
+       {"Gate exit Ball"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* gate = Make("Gate", {0, 0, 0});
+    Box(gate, {2, 2, 2}, true);
+    Listen(gate);
+    GameObject* ball = Make("Ball", {0, 0, 0});
+    Sphere(ball, 0.5f);
+    Body(ball, true);
+    Listen(ball);
+    w.step(1);
+    ASSERT_EQ(Take().size(), 2u);
+    StepClock::steps = 0;  // calls outside a step read as step 0
+
+    c.leave(w, ball);
+    Calls expected;
+    for (const auto& s : c.told)
+      expected.push_back("0 " + s);
+    EXPECT_EQ(Take(), expected);
+    EXPECT_EQ(physics().contactCount(), 0);
+    Ref<GameObject> stays = ball;  // gone after the step, if it was destroyed
+    w.step(3);
+    EXPECT_EQ(Take(), Calls{});
+    w->DestroyImmediate(gate);
+    w->DestroyImmediate(stays.get());
+  }
+}
+
+TEST_F(TriggerTest, AReEnabledColliderEntersAgainInTheNextStep) {
+  GameObject* gate = Make("Gate", {0, 0, 0});
+  Box(gate, {2, 2, 2}, true);
+  Listen(gate);
+  GameObject* ball = Make("Ball", {0, 0, 0});
+  auto* collider = Sphere(ball, 0.5f);
+  Body(ball, true);
+  w.step(1);
+  collider->SetEnabled(false);
+  Take();
+  collider->SetEnabled(true);
+  EXPECT_EQ(Take(), Calls{});
+  w.step(1);
+  EXPECT_EQ(Take(), Calls{std::to_string(StepClock::steps) + " Gate enter Ball"});
+}
+
+// Without an enabled rigid body both colliders are static: the contact ends in the next
+// step, and comes back when the body is enabled again.
+TEST_F(TriggerTest, ADisabledRigidBodyEndsItsContactsInTheNextStep) {
+  GameObject* gate = Make("Gate", {0, 0, 0});
+  Box(gate, {2, 2, 2}, true);
+  Listen(gate);
+  GameObject* ball = Make("Ball", {0, 0, 0});
+  Sphere(ball, 0.5f);
+  Rigidbody* rb = Body(ball, true);
+  w.step(1);
+  Take();
+  rb->SetEnabled(false);
+  EXPECT_EQ(Take(), Calls{});
+  w.step(1);
+  EXPECT_EQ(Take(), Calls{std::to_string(StepClock::steps) + " Gate exit Ball"});
+  rb->SetEnabled(true);
+  w.step(1);
+  EXPECT_EQ(Take(), Calls{std::to_string(StepClock::steps) + " Gate enter Ball"});
+}
+
+TEST_F(TriggerTest, DestroyingAtTheEndOfTheFrameGivesAnExit) {
+  GameObject* gate = Make("Gate", {0, 0, 0});
+  Box(gate, {2, 2, 2}, true);
+  Listen(gate);
+  GameObject* ball = Make("Ball", {0, 0, 0});
+  Sphere(ball, 0.5f);
+  Body(ball, true);
+  w.step(1);
+  Take();
+  Destroy(ball);
+  w.step(1);  // the contact lasts through this frame's step; the object goes at its end
+  EXPECT_EQ(Take(), Calls{std::to_string(StepClock::steps) + " Gate exit Ball"});
+}
+
+// A handler that destroys the other side at once: the other side hears nothing, this side
+// hears the entry and then the exit, and nothing is left dangling.
+class DestroyOnEnter final : public Behaviour {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnTriggerEnter(Collider* other) override {
+    log->push_back("enter " + other->name());
+    world()->DestroyImmediate(other->gameObject());
+  }
+  void OnTriggerExit(Collider* other) override { log->push_back("exit " + other->name()); }
+};
+
+TEST_F(TriggerTest, AHandlerMayDestroyTheOtherSide) {
+  GameObject* trap = Make("Trap", {0, 0, 0});
+  Box(trap, {2, 2, 2}, true);
+  std::vector<std::string> trapLog;
+  trap->AddComponent<DestroyOnEnter>()->log = &trapLog;
+  for (const char* name : {"Rabbit", "Deer"}) {
+    GameObject* prey = Make(name, {0.2f, 0, 0});
+    Sphere(prey, 0.5f);
+    Body(prey, true);
+    Listen(prey);
+  }
+  w.step(1);
+  EXPECT_EQ(trapLog, (Calls{"enter Rabbit", "enter Deer", "exit Rabbit", "exit Deer"}));
+  EXPECT_EQ(Take(), Calls{});
+  EXPECT_EQ(physics().contactCount(), 0);
+}
+
+TEST_F(TriggerTest, AnUnloadingSceneTellsNothing) {
+  GameObject* gate = Make("Gate", {0, 0, 0});
+  Box(gate, {2, 2, 2}, true);
+  Listen(gate);
+  GameObject* ball = Make("Ball", {0, 0, 0});
+  Sphere(ball, 0.5f);
+  Body(ball, true);
+  w.step(1);
+  Take();
+  physics().BeforeSceneUnload();
+  w->DestroyImmediate(ball);
+  physics().AfterSceneLoad();
+  EXPECT_EQ(Take(), Calls{});
+  EXPECT_EQ(physics().contactCount(), 0);
+}
+
+class Logger final : public Behaviour {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnTriggerEnter(Collider* other) override {
+    log->push_back(name() + " enter " + other->name());
+  }
+  void OnTriggerExit(Collider* other) override {
+    log->push_back(name() + " exit " + other->name());
+  }
+};
+
+// Closing a world destroys its objects one by one; the ones still there hear of the others
+// leaving, and nothing dangles.
+TEST_F(TriggerTest, ClosingTheWorldWithOpenContactsIsSafe) {
+  std::vector<std::string> log;
+  {
+    testing_support::TestWorld other;
+    for (const char* name : {"Gate", "Ball"}) {
+      GameObject* go = other->CreateGameObject(name);
+      Sphere(go, 0.5f, true);
+      Body(go, true);
+      go->AddComponent<Logger>()->log = &log;
+    }
+    other.step(2);
+  }
+  EXPECT_EQ(log, (Calls{"Gate enter Ball", "Ball enter Gate", "Ball exit Gate"}));
+}
+
+}  // namespace
+}  // namespace physics_test
