@@ -21,7 +21,8 @@ class Debug {
   static void LogWarning(std::string_view text);
   static void LogError(std::string_view text);
 
-  // Every line written since the start (or since ClearLines). Kept for expect-log.
+  // Every line written since the start (or since ClearLines). Kept for expect-log. Read it
+  // on the main thread while no other thread logs.
   static const std::vector<LogLine>& Lines();
   static void ClearLines();
   // True if some line since the start contains `text`.

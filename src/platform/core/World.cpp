@@ -55,7 +55,7 @@ void World::Step(float unscaledDt) {
   t.deltaTime = std::min(unscaledDt, t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
 
-  for (auto& s : services_) s->PollInput();  // 1
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->PollInput();  // 1 (a service may be made here)
 
   RunStarts();  // 2
 

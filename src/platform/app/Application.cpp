@@ -1,0 +1,192 @@
+// Opening addresses through the system's opener, quitting, the platform and the identifier.
+#include "platform/app/Application.h"
+
+#include <fcntl.h>     // O_RDONLY
+#include <spawn.h>     // posix_spawnp: start the opener without a shell
+#include <sys/wait.h>  // waitpid: reap it
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+struct AppState {
+  std::mutex mutex;
+  Application::Launcher launcher;
+  std::vector<std::string> opened;
+  std::optional<std::string> identifier;
+  std::optional<RuntimePlatform> platformOverride;
+};
+
+AppState& State() {
+  static AppState state;
+  return state;
+}
+
+std::atomic<bool> g_quit{false};
+
+#if defined(__APPLE__)
+constexpr const char* kOpener = "open";
+#else
+constexpr const char* kOpener = "xdg-open";
+#endif
+
+// The address for a log line: control characters written as \n, \t or \xNN, so that a
+// refused address cannot forge log lines.
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    Debug::LogError(std::string("Application.OpenURL: cannot start ") + argv[0] + ": " +
+                    std::strerror(rc));
+    return false;
+  }
+  // The opener usually hands over to a browser and exits at once; reap it off the main
+  // thread so that no zombie is left and the frame never waits.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace
+
+bool Application::OpenURL(const std::string& url) {
+  const char* why = nullptr;
+  if (url.empty()) {
+    why = "an empty address";
+  } else if (url[0] == '-') {
+    why = "an address starting with '-'";
+  } else {
+    for (unsigned char c : url)
+      if (c < 0x20 || c == 0x7f) {
+        why = "an address with a control character";
+        break;
+      }
+  }
+  if (why) {
+    Debug::LogError(std::string("Application.OpenURL: refused ") + why + ": \"" + Printable(url) +
+                    "\"");
+    return false;
+  }
+  Launcher launcher;
+  {
+    AppState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.opened.push_back(url);
+    launcher = s.launcher;
+  }
+  const std::vector<std::string> argv{kOpener, url};
+  return launcher ? launcher(argv) : SpawnDetached(argv);
+}
+
+void Application::SetLauncher(Launcher launcher) {
+  AppState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.launcher = std::move(launcher);
+}
+
+std::vector<std::string> Application::OpenedURLs() {
+  AppState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.opened;
+}
+
+void Application::ClearOpenedURLs() {
+  AppState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.opened.clear();
+}
+
+void Application::Quit() {
+  g_quit = true;
+}
+bool Application::quitRequested() {
+  return g_quit;
+}
+void Application::CancelQuit() {
+  g_quit = false;
+}
+
+RuntimePlatform Application::platform() {
+  {
+    AppState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.platformOverride) return *s.platformOverride;
+  }
+#if defined(__ANDROID__)
+  return RuntimePlatform::Android;
+#elif defined(__APPLE__)
+  return RuntimePlatform::OSXPlayer;
+#elif defined(_WIN32)
+  return RuntimePlatform::WindowsPlayer;
+#else
+  return RuntimePlatform::LinuxPlayer;
+#endif
+}
+
+void Application::SetPlatformOverride(std::optional<RuntimePlatform> platform) {
+  AppState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.platformOverride = platform;
+}
+
+std::string Application::identifier() {
+  AppState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.identifier) return *s.identifier;
+  if (const char* env = std::getenv("MORVAK_APP_ID"); env && *env) return env;
+  return kDefaultIdentifier;
+}
+
+void Application::SetIdentifier(const std::string& id) {
+  AppState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (id.empty())
+    s.identifier.reset();  // back to the environment or the default
+  else
+    s.identifier = id;
+}
+
+}  // namespace platform

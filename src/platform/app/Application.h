@@ -1,0 +1,51 @@
+// The application as the game sees it: open an address in the system's browser or store
+// app, quit, which platform this is, and the application's own identifier.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class RuntimePlatform { LinuxPlayer, OSXPlayer, WindowsPlayer, Android };
+
+class Application {
+ public:
+  // Hands `url` to the system's opener (xdg-open on Linux, open on macOS) as ONE argument of
+  // a spawned process; no shell sees it. An empty address, one with a control character
+  // (newline, tab, ...) or one starting with '-' (which an opener would take as an option)
+  // is refused with a log line and nothing is launched. True when it was handed on.
+  static bool OpenURL(const std::string& url);
+
+  // What OpenURL starts: the program and its arguments. The default spawns the process and
+  // reaps it in the background. Tests and the headless game set one that records instead;
+  // an empty function restores the default.
+  using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+  static void SetLauncher(Launcher launcher);
+  // Every address handed on since the start (or ClearOpenedURLs), in order.
+  static std::vector<std::string> OpenedURLs();
+  static void ClearOpenedURLs();
+
+  // Asks the main loop to end after the current frame.
+  static void Quit();
+  static bool quitRequested();
+  static void CancelQuit();
+
+  static RuntimePlatform platform();
+  static bool isAndroid() { return platform() == RuntimePlatform::Android; }
+  // Lets a test play the game as if on another platform (the back key on Android); nullopt
+  // returns to the real one.
+  static void SetPlatformOverride(std::optional<RuntimePlatform> platform);
+
+  // The application identifier, as the store knows the game ("com.morvak.game"). Set by the
+  // application at start-up, else from the environment variable MORVAK_APP_ID, else the
+  // default.
+  static std::string identifier();
+  // An empty `id` goes back to the environment variable or the default.
+  static void SetIdentifier(const std::string& id);
+  static constexpr const char* kDefaultIdentifier = "com.morvak.game";
+};
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// Loads a picture from a web address into an image, fading it in:
+//
+//   ImageDownloader::Load(imageLink).Into(icon).WithFadeTime(0).Start();
+//
+// The download and the fade run in a routine of the downloader's own persistent object, so
+// hiding or destroying the target while it loads does no harm: a target that is gone when
+// the picture arrives is skipped. A failed download or a file that is not a picture leaves
+// the target as it was and logs a warning naming the address.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/net/DownloadedImage.h"
+
+namespace platform {
+
+class ImageDownloader {
+ public:
+  // Pictures wider or taller than this are refused before they are decoded, so that a small
+  // file cannot make the game allocate gigabytes of pixels.
+  static constexpr int kMaxSide = 4096;
+
+  static ImageDownloader Load(const std::string& url);
+  ImageDownloader& Into(DownloadedImage* target);
+  // Seconds of real time over which the picture fades in; 0 shows it at once.
+  ImageDownloader& WithFadeTime(float seconds);
+  ImageDownloader& WithTimeout(float seconds);
+  ImageDownloader& WithMaxBytes(std::size_t bytes);
+  // Starts the download in the current world. Without a target it does nothing.
+  void Start();
+
+  // Decodes `bytes` into `target` (tests; the downloader after a download). False with
+  // `error` when they are not a picture of an accepted size.
+  static bool Decode(const std::string& bytes, DownloadedImage& target, std::string& error);
+
+ private:
+  std::string url_;
+  Ref<DownloadedImage> target_;
+  float fadeSeconds_ = 0;
+  float timeoutSeconds_ = -1;  // below 0: the request's default
+  std::size_t maxBytes_ = 0;   // 0: the request's default
+};
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+// Opening addresses (what would be launched, and what is refused), quit, platform and the
+// application identifier.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+
+using namespace platform;
+
+namespace {
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Debug::ClearLines();
+    Application::ClearOpenedURLs();
+    Application::SetLauncher([this](const std::vector<std::string>& argv) {
+      launched.push_back(argv);
+      return true;
+    });
+  }
+  void TearDown() override { Application::SetLauncher({}); }
+  std::vector<std::vector<std::string>> launched;
+};
+
+struct UrlCase {
+  const char* name;
+  std::string url;
+  bool opened;
+  const char* logged;  // part of the refusal's log line
+};
+
+class OpenURLCases : public ApplicationTest, public ::testing::WithParamInterface<UrlCase> {};
+
+TEST_P(OpenURLCases, HandsOnOneArgumentOrRefuses) {
+  const UrlCase& c = GetParam();
+  EXPECT_EQ(Application::OpenURL(c.url), c.opened);
+  if (c.opened) {
+    ASSERT_EQ(launched.size(), 1u);
+    ASSERT_EQ(launched[0].size(), 2u);  // the opener and the address, nothing else
+    EXPECT_EQ(launched[0][1], c.url);
+    EXPECT_EQ(Application::OpenedURLs(), std::vector<std::string>{c.url});
+  } else {
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(Application::OpenedURLs().empty());
+    EXPECT_TRUE(Debug::Contains(c.logged)) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenURLCases,
+    ::testing::Values(
+        UrlCase{"HttpsPage", "https://example.org/privacy", true, ""},
+        UrlCase{"StorePage", "market://details?id=com.morvak.game", true, ""},
+        // Shell characters are plain characters of the one argument: nothing interprets them.
+        UrlCase{"ShellCharactersStayInTheArgument", "https://example.org/a?b=1&c=$(id);`x` 'y'",
+                true, ""},
+        UrlCase{"ControlCharacter", std::string("https://example.org/\x01x"), false,
+                "refused an address with a control character: \"https://example.org/\\x01x\""},
+        UrlCase{"Newline", "https://example.org/\nrm -rf", false,
+                "refused an address with a control character: \"https://example.org/\\nrm -rf\""},
+        UrlCase{"Delete", std::string("https://example.org/\x7f"), false, "control character"},
+        UrlCase{"LeadingDash", "--help", false, "refused an address starting with '-'"},
+        UrlCase{"Empty", "", false, "refused an empty address"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ApplicationTest, TheOpenerIsTheSystemOne) {
+  Application::OpenURL("https://example.org");
+  ASSERT_EQ(launched.size(), 1u);
+#if defined(__APPLE__)
+  EXPECT_EQ(launched[0][0], "open");
+#else
+  EXPECT_EQ(launched[0][0], "xdg-open");
+#endif
+}
+
+TEST_F(ApplicationTest, AnOpenerThatCannotStartIsLoggedNotFatal) {
+  Application::SetLauncher({});
+  // Without a usable PATH the default launcher cannot find the opener.
+  const char* oldPath = std::getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  setenv("PATH", "/nonexistent", 1);
+  const bool opened = Application::OpenURL("https://example.org");
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(Debug::Contains("Application.OpenURL: cannot start xdg-open"))
+      << Debug::Lines().size();
+}
+
+TEST(Application, QuitSetsTheFlagTheMainLoopReads) {
+  Application::CancelQuit();
+  EXPECT_FALSE(Application::quitRequested());
+  Application::Quit();
+  EXPECT_TRUE(Application::quitRequested());
+  Application::CancelQuit();
+}
+
+TEST(Application, TheDesktopBuildIsNotAndroidUnlessATestSaysSo) {
+  EXPECT_FALSE(Application::isAndroid());
+  Application::SetPlatformOverride(RuntimePlatform::Android);
+  EXPECT_TRUE(Application::isAndroid());
+  Application::SetPlatformOverride(std::nullopt);
+  EXPECT_FALSE(Application::isAndroid());
+}
+
+TEST(Application, IdentifierIsSetByTheAppElseTheEnvironmentElseTheDefault) {
+  unsetenv("MORVAK_APP_ID");
+  Application::SetIdentifier("");
+  EXPECT_EQ(Application::identifier(), "com.morvak.game");
+  setenv("MORVAK_APP_ID", "com.example.fromenv", 1);
+  EXPECT_EQ(Application::identifier(), "com.example.fromenv");
+  Application::SetIdentifier("com.example.set");
+  EXPECT_EQ(Application::identifier(), "com.example.set");
+  Application::SetIdentifier("");
+  unsetenv("MORVAK_APP_ID");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The image downloader: a picture from the local server into a target, faded in; failures
+// leave the target as it was.
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>  // PNG files made in the test
+
+#include "platform/net/DownloadedImage.h"
+#include "platform/net/ImageDownloader.h"
+#include "platform/net/LocalServer.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+using net_test::LocalServer;
+using testing_support::TestWorld;
+
+namespace {
+
+std::string Png(int w, int h) {
+  std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4, 200);
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size);
+      },
+      &out, w, h, 4, rgba.data(), w * 4);
+  return out;
+}
+
+class ImageDownloaderTest : public ::testing::Test {
+ protected:
+  ImageDownloaderTest() {
+    server.server.Get("/img_cp/256-android.png",
+                      [](const httplib::Request&, httplib::Response& res) {
+                        res.set_content(Png(8, 4), "image/png");
+                      });
+    server.server.Get("/wide.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(Png(ImageDownloader::kMaxSide + 1, 1), "image/png");
+    });
+    icon = world->CreateGameObject("cpIcon")->AddComponent<DownloadedImage>();
+  }
+  // Steps until `done` or a bound of frames (the network needs real time).
+  template <class F>
+  bool StepUntil(F done, int frames = 3000) {
+    for (int i = 0; i < frames && !done(); ++i) {
+      world.step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+
+  TestWorld world;
+  LocalServer server;
+  DownloadedImage* icon = nullptr;
+};
+
+TEST_F(ImageDownloaderTest, LoadsThePictureAndFadesItIn) {
+  const std::string url = server.Url("/img_cp/256-android.png");
+  ImageDownloader::Load(url).Into(icon).WithFadeTime(0.5f).Start();
+  ASSERT_TRUE(StepUntil([&] { return icon->loaded; }));
+  EXPECT_EQ(icon->width, 8);
+  EXPECT_EQ(icon->height, 4);
+  EXPECT_EQ(icon->pixels.size(), 8u * 4 * 4);
+  EXPECT_EQ(icon->url, url);
+  EXPECT_EQ(icon->version, 1);
+  EXPECT_LT(icon->alpha, 0.2f);
+  world.advance(0.25f);
+  EXPECT_NEAR(icon->alpha, 0.5f, 0.1f);
+  world.advance(0.5f);
+  EXPECT_FLOAT_EQ(icon->alpha, 1.0f);
+}
+
+TEST_F(ImageDownloaderTest, FadeTimeZeroShowsItAtOnce) {
+  ImageDownloader::Load(server.Url("/img_cp/256-android.png")).Into(icon).WithFadeTime(0).Start();
+  ASSERT_TRUE(StepUntil([&] { return icon->loaded; }));
+  EXPECT_FLOAT_EQ(icon->alpha, 1.0f);
+}
+
+struct FailCase {
+  const char* name;
+  const char* path;
+  const char* logged;
+};
+
+class DownloadFailures : public ImageDownloaderTest,
+                         public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(DownloadFailures, LeaveTheTargetAsItWasAndLogWhere) {
+  const std::string url = server.Url(GetParam().path);
+  ImageDownloader::Load(url).Into(icon).Start();
+  ASSERT_TRUE(StepUntil([&] { return world.logged("ImageDownloader: "); })) << world.log();
+  EXPECT_TRUE(world.logged(url)) << world.log();
+  EXPECT_TRUE(world.logged(GetParam().logged)) << world.log();
+  EXPECT_FALSE(icon->loaded);
+  EXPECT_EQ(icon->version, 0);
+  EXPECT_TRUE(icon->pixels.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadFailures,
+    ::testing::Values(FailCase{"NotFound", "/missing", "HTTP 404"},
+                      FailCase{"NotAPicture", "/img_cp/id-android.txt", "not a picture"},
+                      FailCase{"TooWide", "/wide.png", "over the limit of 4096 a side"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ImageDownloaderTest, ATargetDestroyedWhileLoadingIsSkipped) {
+  ImageDownloader::Load(server.Url("/held")).Into(icon).Start();
+  world.step(2);
+  world->Destroy(icon->gameObject());
+  world.step();
+  server.Release();
+  world.step(50);  // the answer arrives for nobody
+  SUCCEED();
+}
+
+TEST_F(ImageDownloaderTest, HidingTheTargetDoesNotStopTheDownload) {
+  ImageDownloader::Load(server.Url("/img_cp/256-android.png")).Into(icon).Start();
+  icon->gameObject()->SetActive(false);
+  ASSERT_TRUE(StepUntil([&] { return icon->loaded; }));
+}
+
+}  // namespace
