@@ -29,6 +29,30 @@ if(TARGET morvak)
                      e2e ${data} $<TARGET_FILE:morvak> ${scenario})
     set_tests_properties(e2e.${stem} PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}")
   endforeach()
+  # The engine's fixture scenes: the game's own main over a few fixture behaviours and the
+  # scenes in tests/fixtures/assets.
+  file(GLOB app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
+  file(GLOB fixture_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/*.cpp)
+  add_executable(morvak_fixture ${app_sources} ${fixture_sources})
+  target_include_directories(morvak_fixture PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  morvak_link_whole(morvak_fixture ${MORVAK_PLATFORM_MODULES})
+  set(fixture_assets ${PROJECT_SOURCE_DIR}/tests/fixtures/assets)
+  set(fixture_data ${PROJECT_BINARY_DIR}/e2e-data/fixture)
+  set(scenarios ${PROJECT_SOURCE_DIR}/tests/fixtures/scenarios)
+  add_test(NAME fixture.scene
+           COMMAND sh -c "rm -rf \"$1\" && exec \"$2\" --headless --data-dir \"$1\" --script \"$3\""
+                   fixture ${fixture_data} $<TARGET_FILE:morvak_fixture> ${scenarios}/fixture_scene.txt)
+  add_test(NAME fixture.store_survives
+           COMMAND morvak_fixture --headless --data-dir ${fixture_data} --script ${scenarios}/fixture_store_survives.txt)
+  add_test(NAME fixture.bad_line
+           COMMAND sh -c "\"$1\" --headless --data-dir \"$2\" --script \"$3\"; echo \"exit=$?\""
+                   fixture $<TARGET_FILE:morvak_fixture> ${fixture_data}-bad ${scenarios}/fixture_bad_line.txt)
+  set_tests_properties(fixture.scene PROPERTIES FIXTURES_SETUP fixture_store)
+  set_tests_properties(fixture.store_survives PROPERTIES FIXTURES_REQUIRED fixture_store)
+  set_tests_properties(fixture.bad_line PROPERTIES PASS_REGULAR_EXPRESSION "fixture_bad_line.txt:3: expected Presses = 5, found 0.*exit=1")
+  set_tests_properties(fixture.scene fixture.store_survives fixture.bad_line
+                       PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${fixture_assets}")
+
   # The command line itself.
   add_test(NAME app.help COMMAND morvak --help)
   set_tests_properties(app.help PROPERTIES PASS_REGULAR_EXPRESSION "Usage: morvak")
