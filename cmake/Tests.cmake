@@ -47,10 +47,18 @@ if(TARGET morvak)
   add_test(NAME fixture.bad_line
            COMMAND sh -c "\"$1\" --headless --data-dir \"$2\" --script \"$3\"; echo \"exit=$?\""
                    fixture $<TARGET_FILE:morvak_fixture> ${fixture_data}-bad ${scenarios}/fixture_bad_line.txt)
+  add_test(NAME fixture.damaged_store
+           COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && printf 'morvak-prefs 1\\nint \"Coins\" twelve\\n' > \"$1/prefs.txt\" && \"$2\" --headless --data-dir \"$1\" --script \"$3\" && ls \"$1\" | grep -q 'prefs.txt.damaged-'"
+                   fixture ${fixture_data}-damaged $<TARGET_FILE:morvak_fixture> ${scenarios}/fixture_damaged_store.txt)
+  add_test(NAME fixture.broken_scene
+           COMMAND sh -c "\"$1\" --headless --data-dir \"$2\" --script \"$3\" 2>&1; echo \"exit=$?\""
+                   fixture $<TARGET_FILE:morvak_fixture> ${fixture_data}-broken ${scenarios}/fixture_broken_scene.txt)
+  set_tests_properties(fixture.broken_scene PROPERTIES PASS_REGULAR_EXPRESSION
+    "FixtureBroken.json: object \"Logic\", component FixtureTiker: unknown component type.*field \"nextScene\": expected a string, found.*did not become active.*exit=1")
   set_tests_properties(fixture.scene PROPERTIES FIXTURES_SETUP fixture_store)
   set_tests_properties(fixture.store_survives PROPERTIES FIXTURES_REQUIRED fixture_store)
   set_tests_properties(fixture.bad_line PROPERTIES PASS_REGULAR_EXPRESSION "fixture_bad_line.txt:3: expected Presses = 5, found 0.*exit=1")
-  set_tests_properties(fixture.scene fixture.store_survives fixture.bad_line
+  set_tests_properties(fixture.scene fixture.store_survives fixture.bad_line fixture.damaged_store fixture.broken_scene
                        PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${fixture_assets}")
 
   # The command line itself.
