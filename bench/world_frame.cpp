@@ -10,6 +10,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -123,9 +124,117 @@ void AddTriggers(World& world, const Terrain& t, int count) {
 }
 
 // ---- navigation agents: filled in by the navigation module ----
-// Adds `count` agents walking between way points on the terrain. Until the navigation
-// module exists it adds none.
-void AddAgents(World& /*world*/, int /*count*/) {}
+
+// Walks its agent round its own loop of way points, as a patrolling animal's script does:
+// each frame it asks how far the agent still has to go and sets the next way point when
+// the agent is nearly there.
+class WayPointWalker final : public Behaviour {
+ public:
+  std::vector<Vector3> points;
+  size_t next = 0;
+  void Start() override {
+    agent_ = GetComponent<NavMeshAgent>();
+    agent_->SetDestination(points[next]);
+  }
+  void Update() override {
+    if (agent_->remainingDistance() > 1.0f) return;
+    next = (next + 1) % points.size();
+    agent_->SetDestination(points[next]);
+  }
+
+ private:
+  NavMeshAgent* agent_ = nullptr;
+};
+
+// Adds `count` agents walking between way points on the terrain, as prey flee between the
+// way points near them: every five agents share a loop of four way points within 20 world
+// units of the loop's centre, and each agent starts near one of them. All of it is seeded,
+// so every run walks the same paths.
+void AddAgents(World& world, int count) {
+  const Terrain* terrain = world.FindObjectOfType<Terrain>();
+  const Vector3 origin =
+      terrain ? terrain->GetPosition() : Vector3{-kLevelSize / 2, 0, -kLevelSize / 2};
+  const float sizeX = terrain ? terrain->size.x : kLevelSize,
+              sizeZ = terrain ? terrain->size.z : kLevelSize;
+  auto ground = [&](float x, float z) {
+    x = std::clamp(x, origin.x + 3, origin.x + sizeX - 3);
+    z = std::clamp(z, origin.z + 3, origin.z + sizeZ - 3);
+    return terrain ? OnGround(*terrain, x, z, 0) : Vector3{x, 0, z};
+  };
+  constexpr float kLoopRadius = 20;  // world units
+  const int loops = std::max(1, count / 5);
+  std::vector<std::vector<Vector3>> loopPoints(static_cast<size_t>(loops));
+  for (int l = 0; l < loops; ++l) {
+    const float cx = origin.x + sizeX * (0.1f + 0.8f * Hash(l, 11));
+    const float cz = origin.z + sizeZ * (0.1f + 0.8f * Hash(l, 12));
+    for (int k = 0; k < 4; ++k) {
+      const float a = Hash(l * 4 + k, 16) * 6.28f,
+                  r = kLoopRadius * (0.3f + 0.7f * Hash(l * 4 + k, 17));
+      loopPoints[static_cast<size_t>(l)].push_back(
+          ground(cx + std::cos(a) * r, cz + std::sin(a) * r));
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const std::vector<Vector3>& loop = loopPoints[static_cast<size_t>(i % loops)];
+    const size_t start = static_cast<size_t>(i / loops) % loop.size();
+    GameObject* go = world.CreateGameObject("Agent" + std::to_string(i));
+    // Spread round its first way point, so that agents do not start on top of each other.
+    const float a = Hash(i, 13) * 6.28f, r = 1 + 4 * Hash(i, 14);
+    go->transform()->SetPosition(
+        ground(loop[start].x + std::cos(a) * r, loop[start].z + std::sin(a) * r));
+    auto* agent = go->AddComponent<NavMeshAgent>();
+    agent->speed = 3 + 3 * Hash(i, 15);
+    agent->stoppingDistance = 0.5f;
+    auto* walker = go->AddComponent<WayPointWalker>();
+    for (size_t k = 1; k <= loop.size(); ++k)
+      walker->points.push_back(loop[(start + k) % loop.size()]);
+  }
+}
+
+// The frame's cost with `agents` agents and nothing else on a terrain of 200 square world
+// units per agent (as 200 agents on the level): the navigation's share of a frame at the
+// same crowding, which must grow no faster than the number of agents.
+double AgentFrameMs(int agents) {
+  World world;
+  const float side = std::sqrt(200.0f * static_cast<float>(agents));
+  GameObject* go = world.CreateGameObject("Terrain");
+  go->transform()->SetPosition({-side / 2, 0, -side / 2});
+  auto* t = go->AddComponent<Terrain>();
+  t->size = {side, 12, side};
+  t->resolution = 65;
+  t->heights.resize(65 * 65);
+  for (int z = 0; z < 65; ++z)
+    for (int x = 0; x < 65; ++x)
+      t->heights[static_cast<size_t>(z * 65 + x)] =
+          0.5f +
+          0.25f * std::sin(static_cast<float>(x) * 0.2f) * std::cos(static_cast<float>(z) * 0.15f);
+  AddAgents(world, agents);
+  for (int i = 0; i < kWarmUpFrames; ++i)
+    world.Step(kFrame);
+  std::vector<double> ms;
+  ms.reserve(kMeasuredFrames);
+  for (int i = 0; i < kMeasuredFrames; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    world.Step(kFrame);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  std::nth_element(ms.begin(), ms.begin() + kMeasuredFrames / 2, ms.end());
+  return ms[kMeasuredFrames / 2];
+}
+
+void PrintAgentCurve() {
+  const int counts[] = {50, 100, 200, 400, 800};
+  double first = 0, last = 0;
+  for (int n : counts) {
+    const double ms = AgentFrameMs(n);
+    std::printf("world_frame_agents_%d: %.3f ms\n", n, ms);
+    if (n == counts[0]) first = ms;
+    last = ms;
+  }
+  // Linear growth allows 800 / 50 = 16 times the cost of 50 agents.
+  std::printf("world_frame_scaling_800_over_50: %.2f x (target <= 16 x)\n", last / first);
+}
 
 }  // namespace
 
@@ -148,5 +257,6 @@ int main() {
   }
   std::nth_element(ms.begin(), ms.begin() + kMeasuredFrames / 2, ms.end());
   std::printf("world_frame_200_agents: %.3f ms (target <= 1 ms)\n", ms[kMeasuredFrames / 2]);
+  PrintAgentCurve();
   return 0;
 }
