@@ -1,0 +1,62 @@
+// The sound-effect player and its single instance.
+#include "audio/SoundScript.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/reflect/Registry.h"
+#include "platform/scene/Resources.h"
+
+namespace morvak {
+
+platform::Ref<SoundScript> SoundScript::instance;
+
+void SoundScript::Awake() {
+  // The first player to wake stays for the whole run; a copy in a later scene goes at once,
+  // before anything of that scene starts.
+  if (instance && instance.get() != this) {
+    world()->DestroyImmediate(gameObject());
+    return;
+  }
+  world()->DontDestroyOnLoad(gameObject());
+  instance = this;
+}
+
+void SoundScript::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+void SoundScript::SoundEffect(std::string SoundLink) {
+  auto* source = GetComponent<platform::AudioSource>();
+  if (!source) {
+    platform::Debug::LogError(gameObject()->Path() + ": SoundScript has no AudioSource to play " +
+                              SoundLink);
+    return;
+  }
+  source->Stop();
+  source->clip = platform::Resources::Load<platform::AudioClip>(SoundLink);
+  source->Play();
+}
+
+void SoundScript::SoundControl(bool enable) {
+  auto* source = GetComponent<platform::AudioSource>();
+  if (!source) {
+    platform::Debug::LogError(gameObject()->Path() + ": SoundScript has no AudioSource to mute");
+    return;
+  }
+  source->mute = !enable;
+}
+
+namespace {
+
+const bool kRegistered =
+    platform::RegisterClass<SoundScript>("SoundScript", [](platform::ClassBuilder<SoundScript>& c) {
+      c.Base<platform::Behaviour>()
+          .Method("SoundEffect", &SoundScript::SoundEffect)
+          .Method("SoundControl", &SoundScript::SoundControl);
+    });
+
+}  // namespace
+}  // namespace morvak

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Draws the HUD's task and player icons as small PNG files.
+
+Each icon is a round badge in a light colour with a dark side-view silhouette of what the
+task counts (a piece of meat, or an animal). Shapes are drawn at four times the size and
+averaged down, so the edges are smooth. Only the standard library is used (zlib, struct).
+
+    python3 tools/make_icons.py            # writes assets/resources/Sprites/Icons/*.png
+    python3 tools/make_icons.py OUT_DIR
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+SIZE = 64  # pixels per side
+SS = 4  # supersampling factor
+
+
+def png_bytes(width, height, rgba_rows):
+    """A PNG file (8-bit RGBA, no interlace) from rows of bytes."""
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\x00" + row for row in rgba_rows)  # filter type 0 on every row
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def hex_colour(text):
+    text = text.lstrip("#")
+    return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4)) + (255,)
+
+
+# ---- shapes: each is a test "is this point (in 64-pixel units) inside?" ----
+
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def polygon(points):
+    def inside(x, y):
+        hit = False
+        n = len(points)
+        for i in range(n):
+            (xa, ya), (xb, yb) = points[i], points[(i + 1) % n]
+            if (ya > y) != (yb > y) and x < xa + (y - ya) * (xb - xa) / (yb - ya):
+                hit = not hit
+        return hit
+    return inside
+
+
+def segment(xa, ya, xb, yb, width):
+    """A thick line with round ends."""
+    def inside(x, y):
+        dx, dy = xb - xa, yb - ya
+        t = max(0.0, min(1.0, ((x - xa) * dx + (y - ya) * dy) / (dx * dx + dy * dy)))
+        px, py = xa + t * dx, ya + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= (width / 2) ** 2
+    return inside
+
+
+def arc(cx, cy, r, width, start_deg, end_deg):
+    """A ring segment; angles in degrees, 0 to the right, growing clockwise (y is down)."""
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if abs(d - r) > width / 2:
+            return False
+        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        return start_deg <= a <= end_deg
+    return inside
+
+
+def legs(xs, top, bottom, width):
+    return [rect(x - width / 2, top, x + width / 2, bottom) for x in xs]
+
+
+# ---- the icons: (badge colour, [(colour, [shapes])]) ----
+
+def quadruped(body, head, leg_xs, leg_top, leg_bottom, leg_w):
+    return [ellipse(*body), ellipse(*head)] + legs(leg_xs, leg_top, leg_bottom, leg_w)
+
+
+ICONS = {
+    "Meat": ("#F3D9C4", [
+        ("#F2EEE6", [segment(36, 36, 50, 50, 6), ellipse(51, 47, 4, 4), ellipse(47, 51, 4, 4)]),
+        ("#A63A2B", [ellipse(27, 27, 15, 13), ellipse(35, 35, 7, 7)]),
+        ("#D9735E", [ellipse(23, 23, 6, 4)]),
+    ]),
+    "Deer": ("#E7D8C2", [
+        ("#6E4B2C", quadruped((30, 36, 14, 7), (46, 24, 5, 4), (20, 26, 35, 40), 38, 52, 3)
+                    + [segment(38, 34, 44, 24, 5), segment(45, 21, 42, 12, 2), segment(43, 15, 39, 12, 2),
+                       segment(47, 21, 50, 12, 2), segment(49, 15, 53, 12, 2)]),
+    ]),
+    "Rhino": ("#DCDAD6", [
+        ("#5E5A56", quadruped((30, 36, 17, 10), (47, 36, 8, 6), (19, 26, 35, 41), 40, 52, 5)
+                    + [polygon([(52, 34), (58, 24), (56, 36)]), polygon([(47, 31), (50, 25), (51, 32)])]),
+    ]),
+    "Ibex": ("#E4DDD2", [
+        ("#4E4336", quadruped((30, 37, 13, 7), (45, 26, 5, 4), (21, 27, 35, 39), 39, 52, 3)
+                    + [segment(38, 35, 43, 27, 5), arc(40, 24, 7, 3, 180, 330), segment(47, 29, 46, 33, 2)]),
+    ]),
+    "Morvak": ("#DCE3EA", [
+        ("#4A4640", quadruped((29, 36, 15, 7), (46, 30, 6, 5), (19, 24, 34, 39), 38, 51, 4)
+                    + [ellipse(44, 25, 2, 2.5), ellipse(49, 25, 2, 2.5), arc(15, 31, 6, 3, 100, 250)]),
+        ("#DCE3EA", [ellipse(24, 34, 2, 1.5), ellipse(31, 37, 2, 1.5), ellipse(36, 33, 2, 1.5)]),
+    ]),
+    "Lioness": ("#F0E0C4", [
+        ("#8A5A2A", quadruped((29, 36, 15, 7), (46, 30, 6, 5), (19, 24, 34, 39), 38, 51, 4)
+                    + [ellipse(44, 25, 2, 2.5), ellipse(49, 25, 2, 2.5), arc(15, 31, 6, 3, 100, 250),
+                       ellipse(10, 35, 2.5, 2.5)]),
+    ]),
+    "Rabbit": ("#EEE6DC", [
+        ("#7A6A56", [ellipse(30, 40, 12, 9), ellipse(43, 31, 6, 5), ellipse(18, 38, 4, 4),
+                     segment(41, 27, 38, 12, 4), segment(45, 27, 47, 12, 4),
+                     rect(22, 44, 32, 50), rect(36, 42, 40, 50)]),
+    ]),
+    "Elephant": ("#DDDAD6", [
+        ("#6A6661", quadruped((28, 33, 17, 12), (45, 28, 8, 8), (17, 24, 33, 40), 40, 54, 6)
+                    + [segment(51, 31, 54, 46, 4), segment(54, 46, 57, 48, 4)]),
+        ("#85807B", [ellipse(42, 29, 5, 7)]),
+        ("#F4F0E6", [segment(49, 36, 53, 40, 2)]),
+    ]),
+}
+
+
+def draw(badge, layers):
+    n = SIZE * SS
+    cx = cy = n / 2
+    radius = n / 2 - SS
+    outline = hex_colour("#30302E")
+    fill = hex_colour(badge)
+    painted = [(hex_colour(c), shapes) for c, shapes in layers]
+    pixels = [[(0, 0, 0, 0)] * n for _ in range(n)]
+    for j in range(n):
+        for i in range(n):
+            d = math.hypot(i + 0.5 - cx, j + 0.5 - cy)
+            if d > radius:
+                continue
+            colour = outline if d > radius - 2.5 * SS else fill
+            x, y = (i + 0.5) / SS, (j + 0.5) / SS
+            for c, shapes in painted:
+                if any(s(x, y) for s in shapes):
+                    colour = c
+            pixels[j][i] = colour
+    rows = []
+    for j in range(SIZE):
+        row = bytearray()
+        for i in range(SIZE):
+            acc = [0, 0, 0, 0]
+            for dj in range(SS):
+                for di in range(SS):
+                    r, g, b, a = pixels[j * SS + dj][i * SS + di]
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            alpha = acc[3]
+            if alpha:
+                row += bytes((acc[0] // alpha, acc[1] // alpha, acc[2] // alpha, alpha // (SS * SS)))
+            else:
+                row += b"\x00\x00\x00\x00"
+        rows.append(bytes(row))
+    return png_bytes(SIZE, SIZE, rows)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "resources", "Sprites", "Icons")
+    os.makedirs(out, exist_ok=True)
+    for name, (badge, layers) in ICONS.items():
+        path = os.path.join(out, name + ".png")
+        with open(path, "wb") as f:
+            f.write(draw(badge, layers))
+        print(os.path.normpath(path))
+
+
+if __name__ == "__main__":
+    main()
