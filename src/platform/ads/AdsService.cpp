@@ -3,7 +3,9 @@
 
 namespace platform {
 
-AdsService::AdsService(World& world, AdSettings settings) : world_(world) {
+AdsService::AdsService(World& world, AdSettings settings)
+    : world_(world), view_(std::make_unique<HouseAdView>(world, screen_)) {
+  screen_.SetOnChanged([this] { view_->Sync(); });
   auto placement = std::make_unique<PlacementNetworkStandIn>(scheduler_, screen_, settings);
   auto unit = std::make_unique<UnitNetworkStandIn>(scheduler_, screen_, settings);
   placementStandIn_ = placement.get();
@@ -13,6 +15,9 @@ AdsService::AdsService(World& world, AdSettings settings) : world_(world) {
 }
 
 AdsService::~AdsService() {
+  // The networks going may still change the screen; the view is past following it.
+  screen_.SetOnChanged(nullptr);
+  view_.reset();
   // No event may reach a listener while the networks go.
   scheduler_.Stop();
   unit_.reset();
@@ -34,6 +39,12 @@ void AdsService::SetUnitNetwork(std::unique_ptr<UnitAdNetwork> network) {
 void AdsService::AfterUpdate(float /*dt*/) {
   // Ads load in real time: a paused game (time scale 0.001) still gets its ads.
   scheduler_.Pump(world_.time().unscaledDeltaTime);
+  // Brings back house-ad objects that something destroyed while they were on screen.
+  view_->Sync();
+}
+
+void AdsService::AfterSceneLoad() {
+  view_->Sync();
 }
 
 }  // namespace platform

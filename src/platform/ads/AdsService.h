@@ -7,7 +7,8 @@
 //
 // Each frame (step 6) the service runs the stand-ins' load timers in real time and delivers
 // their events: on the main thread by default, or from a thread of its own with
-// SetWorkerDelivery(true), as a real network may.
+// SetWorkerDelivery(true), as a real network may. What the house ads show is on screen as
+// UI objects under "HouseAds" (paths in HouseAdScreen.h).
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/ads/AdScheduler.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/HouseAdScreen.h"
+#include "platform/ads/HouseAdView.h"
 #include "platform/ads/PlacementAdNetwork.h"
 #include "platform/ads/PlacementNetworkStandIn.h"
 #include "platform/ads/UnitAdNetwork.h"
@@ -36,6 +38,7 @@ class AdsService : public Service {
   PlacementNetworkStandIn* placementStandIn() { return placementStandIn_; }
   UnitNetworkStandIn* unitStandIn() { return unitStandIn_; }
   HouseAdScreen& screen() { return screen_; }
+  HouseAdView& view() { return *view_; }
 
   void SetPlacementNetwork(std::unique_ptr<PlacementAdNetwork> network);
   void SetUnitNetwork(std::unique_ptr<UnitAdNetwork> network);
@@ -45,11 +48,13 @@ class AdsService : public Service {
   void Flush() { scheduler_.Flush(); }
 
   void AfterUpdate(float dt) override;
+  void AfterSceneLoad() override;
 
  private:
   World& world_;
   AdScheduler scheduler_;
   HouseAdScreen screen_;
+  std::unique_ptr<HouseAdView> view_;
   std::unique_ptr<PlacementAdNetwork> placement_;
   std::unique_ptr<UnitAdNetwork> unit_;
   PlacementNetworkStandIn* placementStandIn_ = nullptr;

@@ -9,6 +9,7 @@ void HouseAdScreen::CloseFullScreen() {
   onClose_ = nullptr;
   fullScreenAd_.clear();
   fullScreenRewarded_ = false;
+  Changed();  // the card goes before the network hears of it
   done();
 }
 
@@ -29,11 +30,13 @@ bool HouseAdScreen::ShowFullScreen(const std::string& adId, bool rewarded,
   fullScreenAd_ = adId;
   fullScreenRewarded_ = rewarded;
   onClose_ = std::move(onClose);
+  Changed();
   return true;
 }
 
 void HouseAdScreen::SetBanner(const std::string& network, const Banner& banner) {
   banners_[network] = banner;
+  Changed();
 }
 
 }  // namespace platform

@@ -1,6 +1,21 @@
 // What the house ads put on screen: one full-screen card with a close button, and banner
 // strips (one per network, at the position each was given). Both stand-in networks share
-// it. Held as plain state on the main thread; the UI draws it and tests read it.
+// it. Held as plain state on the main thread, which tests read; the ads service shows it as
+// UI objects of its own (HouseAdView), updated at every change:
+//
+//   HouseAds                         a canvas above the game's UI (sorting order 30000, below
+//                                    the scene fader's cover); kept across scene loads
+//   HouseAds/UnitBanner              the unit network's banner strip, active while shown
+//   HouseAds/UnitBanner/Caption      its text
+//   HouseAds/PlacementBanner         the placement network's banner strip, likewise
+//   HouseAds/PlacementBanner/Caption
+//   HouseAds/Card                    the full-screen card, active while a card is up; its
+//                                    image is the dark backdrop that keeps taps off the game
+//   HouseAds/Card/Panel              the card itself
+//   HouseAds/Card/Headline           the text naming the house ad
+//   HouseAds/Card/Close              the close button (top right of the panel): a click calls
+//                                    CloseFullScreen, so a scenario closes an ad with
+//                                    `click HouseAds/Card/Close`
 #pragma once
 
 #include <functional>
@@ -8,6 +23,7 @@
 #include <string>
 
 #include "platform/ads/PlacementAdNetwork.h"
+#include "platform/ads/UnitAdNetwork.h"
 
 namespace platform {
 
@@ -16,7 +32,8 @@ class HouseAdScreen {
   struct Banner {
     bool visible = false;
     BannerPosition position = BannerPosition::TopLeft;
-    std::string adId;  // placement or ad-unit id
+    std::string adId;                // placement or ad-unit id
+    AdSize size = AdSize::Banner();  // density-independent pixels, shown as reference pixels
   };
 
   bool isShowingFullScreen() const { return static_cast<bool>(onClose_); }
@@ -35,11 +52,19 @@ class HouseAdScreen {
   bool ShowFullScreen(const std::string& adId, bool rewarded, std::function<void()> onClose);
   void SetBanner(const std::string& network, const Banner& banner);
 
+  // Called after every change of what is on screen (the ads service's UI follows it).
+  void SetOnChanged(std::function<void()> onChanged) { onChanged_ = std::move(onChanged); }
+
  private:
+  void Changed() {
+    if (onChanged_) onChanged_();
+  }
+
   std::string fullScreenAd_;
   bool fullScreenRewarded_ = false;
   std::function<void()> onClose_;
   std::map<std::string, Banner> banners_;
+  std::function<void()> onChanged_;
 };
 
 }  // namespace platform

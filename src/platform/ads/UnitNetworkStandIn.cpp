@@ -96,6 +96,7 @@ class HouseBannerView : public BannerView, public std::enable_shared_from_this<H
     HouseAdScreen::Banner b;
     b.position = ScreenPosition(position_);
     b.adId = id_;
+    b.size = size_;
     b.visible = loaded_ && !hidden_ && !destroyed_;
     core->screen.SetBanner("unit", b);
   }

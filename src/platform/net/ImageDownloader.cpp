@@ -17,13 +17,80 @@
 namespace platform {
 namespace {
 
+// A decoded picture before it goes into its target.
+struct Picture {
+  std::vector<unsigned char> rgba;  // 8 bits a channel, top row first
+  int width = 0;
+  int height = 0;
+};
+
+bool DecodePicture(const std::string& bytes, Picture& out, std::string& error) {
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
+  int w = 0, h = 0, comp = 0;
+  if (bytes.empty() || !stbi_info_from_memory(data, size, &w, &h, &comp)) {
+    error =
+        std::string("not a picture (") + (bytes.empty() ? "empty" : stbi_failure_reason()) + ")";
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > ImageDownloader::kMaxSide || h > ImageDownloader::kMaxSide) {
+    error = "picture of " + std::to_string(w) + "x" + std::to_string(h) +
+            " pixels is over the limit of " + std::to_string(ImageDownloader::kMaxSide) + " a side";
+    return false;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &comp, 4);
+  if (!pixels) {
+    error = std::string("the picture cannot be decoded (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  out.width = w;
+  out.height = h;
+  return true;
+}
+
+// Puts a decoded picture into its holder and, when there is one, the UI image: the image
+// shows the holder's sprite, whose pixels are replaced in place by a later picture.
+bool Commit(const std::string& url, const std::string& bytes, Picture picture,
+            DownloadedImage& holder, Image* image, std::string& error) {
+  if (image) {
+    if (holder.sprite) {
+      if (!holder.sprite->SetPixels(std::move(picture.rgba), picture.width, picture.height, error))
+        return false;
+      holder.sprite->path = url;
+    } else {
+      holder.sprite =
+          Sprite::FromPixels(url, std::move(picture.rgba), picture.width, picture.height, error);
+      if (!holder.sprite) return false;
+    }
+    image->sprite = holder.sprite.get();
+    holder.pixels.clear();
+    holder.pixels.shrink_to_fit();
+  } else {
+    holder.pixels = std::move(picture.rgba);
+  }
+  holder.file.assign(bytes.begin(), bytes.end());
+  holder.width = picture.width;
+  holder.height = picture.height;
+  holder.url = url;
+  holder.loaded = true;
+  ++holder.version;
+  return true;
+}
+
+}  // namespace
+
 // Runs the downloads. It sits on a hidden object kept across scene loads, so its routines
-// do not end with the scene or with the target's object being hidden.
+// do not end with the scene or with the target's object being hidden. (In the platform
+// namespace, not an unnamed one, because DownloadedImage lets it keep a fade's end there.)
 class ImageDownloadRunner : public Behaviour {
  public:
   struct Job {
     std::string url;
     Ref<DownloadedImage> target;
+    Ref<Image> image;
+    bool intoImage = false;  // the target is `image`, else `target`
     float fadeSeconds = 0;
     float timeoutSeconds = -1;
     std::size_t maxBytes = 0;
@@ -38,40 +105,60 @@ class ImageDownloadRunner : public Behaviour {
       Debug::LogWarning("ImageDownloader: " + req->error());
       co_return;
     }
-    DownloadedImage* target = job.target.get();
-    if (!target) co_return;
+    if (!(job.intoImage ? job.image.get() != nullptr : job.target.get() != nullptr)) co_return;
+    Picture picture;
     std::string error;
-    if (!ImageDownloader::Decode(req->text(), *target, error)) {
+    if (!DecodePicture(req->text(), picture, error)) {
       Debug::LogWarning("ImageDownloader: \"" + job.url + "\": " + error);
       co_return;
     }
-    target->url = job.url;
-    if (job.fadeSeconds <= 0) {
-      target->alpha = 1;
+    DownloadedImage* holder = Holder(job);
+    Image* image = job.intoImage ? job.image.get() : holder->GetComponent<Image>();
+    if (!Commit(job.url, req->text(), std::move(picture), *holder, image, error)) {
+      Debug::LogWarning("ImageDownloader: \"" + job.url + "\": " + error);
       co_return;
     }
-    target->alpha = 0;
-    while (DownloadedImage* t = job.target.get()) {
+    const int version = holder->version;
+    const Ref<DownloadedImage> held(holder);
+    const Ref<Image> shown(image);
+    if (job.fadeSeconds <= 0) {
+      holder->alpha = 1;
+      // A fade this picture cut short hands the image its own alpha back.
+      if (image && holder->fadeTo_ >= 0) image->color.a = holder->fadeTo_;
+      holder->fadeTo_ = -1;
+      co_return;
+    }
+    holder->alpha = 0;
+    if (image && holder->fadeTo_ < 0) holder->fadeTo_ = image->color.a;
+    // The fade counts real time, and ends early when the holder goes or a newer picture
+    // (whose own fade takes over) arrives.
+    while (DownloadedImage* t = held.get()) {
+      if (t->version != version) break;
       t->alpha = std::min(1.0f, t->alpha + Time::unscaledDeltaTime() / job.fadeSeconds);
-      if (t->alpha >= 1) break;
+      if (Image* img = shown.get(); img && t->fadeTo_ >= 0) img->color.a = t->fadeTo_ * t->alpha;
+      if (t->alpha >= 1) {
+        t->fadeTo_ = -1;
+        break;
+      }
       co_await NextFrame{};
     }
   }
+
+ private:
+  // The component that holds the picture: the target itself, or the one on the target
+  // image's object (added for the first picture).
+  static DownloadedImage* Holder(const Job& job) {
+    if (!job.intoImage) return job.target.get();
+    Image* image = job.image.get();
+    if (DownloadedImage* h = image->GetComponent<DownloadedImage>()) return h;
+    return image->gameObject()->AddComponent<DownloadedImage>();
+  }
 };
+
+namespace {
 
 const bool kRunnerRegistered = RegisterClass<ImageDownloadRunner>(
     "ImageDownloadRunner", [](ClassBuilder<ImageDownloadRunner>& c) { c.Base<Behaviour>(); });
-
-const bool kDownloadedImageRegistered =
-    RegisterClass<DownloadedImage>("DownloadedImage", [](ClassBuilder<DownloadedImage>& c) {
-      c.Base<Behaviour>()
-          .Field("url", &DownloadedImage::url)
-          .Field("width", &DownloadedImage::width)
-          .Field("height", &DownloadedImage::height)
-          .Field("alpha", &DownloadedImage::alpha)
-          .Field("loaded", &DownloadedImage::loaded)
-          .Field("version", &DownloadedImage::version);
-    });
 
 ImageDownloadRunner* Runner(World& world) {
   if (auto* r = world.FindObjectOfType<ImageDownloadRunner>(true)) return r;
@@ -90,6 +177,13 @@ ImageDownloader ImageDownloader::Load(const std::string& url) {
 
 ImageDownloader& ImageDownloader::Into(DownloadedImage* target) {
   target_ = target;
+  image_ = nullptr;
+  return *this;
+}
+
+ImageDownloader& ImageDownloader::Into(Image* target) {
+  image_ = target;
+  target_ = nullptr;
   return *this;
 }
 
@@ -110,39 +204,18 @@ ImageDownloader& ImageDownloader::WithMaxBytes(std::size_t bytes) {
 
 void ImageDownloader::Start() {
   World* world = World::Current();
-  if (!target_ || !world) return;
+  const bool intoImage = image_.get() != nullptr;
+  if (!(intoImage || target_) || !world) return;
   ImageDownloadRunner* runner = Runner(*world);
-  runner->StartCoroutine(runner->Run({url_, target_, fadeSeconds_, timeoutSeconds_, maxBytes_}));
+  runner->StartCoroutine(
+      runner->Run({url_, target_, image_, intoImage, fadeSeconds_, timeoutSeconds_, maxBytes_}));
 }
 
 bool ImageDownloader::Decode(const std::string& bytes, DownloadedImage& target,
                              std::string& error) {
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
-  int w = 0, h = 0, comp = 0;
-  if (bytes.empty() || !stbi_info_from_memory(data, size, &w, &h, &comp)) {
-    error =
-        std::string("not a picture (") + (bytes.empty() ? "empty" : stbi_failure_reason()) + ")";
-    return false;
-  }
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-    error = "picture of " + std::to_string(w) + "x" + std::to_string(h) +
-            " pixels is over the limit of " + std::to_string(kMaxSide) + " a side";
-    return false;
-  }
-  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &comp, 4);
-  if (!pixels) {
-    error = std::string("the picture cannot be decoded (") + stbi_failure_reason() + ")";
-    return false;
-  }
-  target.pixels.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(pixels);
-  target.file.assign(bytes.begin(), bytes.end());
-  target.width = w;
-  target.height = h;
-  target.loaded = true;
-  ++target.version;
-  return true;
+  Picture picture;
+  if (!DecodePicture(bytes, picture, error)) return false;
+  return Commit(target.url, bytes, std::move(picture), target, nullptr, error);
 }
 
 }  // namespace platform

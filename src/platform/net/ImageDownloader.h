@@ -1,6 +1,11 @@
 // Loads a picture from a web address into an image, fading it in:
 //
-//   ImageDownloader::Load(imageLink).Into(icon).WithFadeTime(0).Start();
+//   ImageDownloader::Load(imageLink).Into(cpIcon).WithFadeTime(0).Start();
+//
+// The target is a UI Image (the picture becomes its sprite and the fade drives its colour's
+// alpha; a DownloadedImage component is added to its object to hold the picture) or a
+// DownloadedImage (on an object with a UI Image the same happens to that image; see
+// DownloadedImage.h).
 //
 // The download and the fade run in a routine of the downloader's own persistent object, so
 // hiding or destroying the target while it loads does no harm: a target that is gone when
@@ -13,6 +18,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/net/DownloadedImage.h"
+#include "platform/ui/Image.h"
 
 namespace platform {
 
@@ -23,7 +29,9 @@ class ImageDownloader {
   static constexpr int kMaxSide = 4096;
 
   static ImageDownloader Load(const std::string& url);
+  // One target: a later Into replaces an earlier one.
   ImageDownloader& Into(DownloadedImage* target);
+  ImageDownloader& Into(Image* target);
   // Seconds of real time over which the picture fades in; 0 shows it at once.
   ImageDownloader& WithFadeTime(float seconds);
   ImageDownloader& WithTimeout(float seconds);
@@ -38,6 +46,7 @@ class ImageDownloader {
  private:
   std::string url_;
   Ref<DownloadedImage> target_;
+  Ref<Image> image_;
   float fadeSeconds_ = 0;
   float timeoutSeconds_ = -1;  // below 0: the request's default
   std::size_t maxBytes_ = 0;   // 0: the request's default

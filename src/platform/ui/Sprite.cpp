@@ -1,4 +1,5 @@
-// Sprites: the size from a PNG header, plain colours, and the sprite loader.
+// Sprites: the size from a PNG header, plain colours, in-memory pictures, and the sprite
+// loader.
 #include "platform/ui/Sprite.h"
 
 #include <cctype>
@@ -139,6 +140,43 @@ std::unique_ptr<Sprite> Sprite::Solid(const std::string& path, Color color, int 
   sprite->color = color;
   sprite->width = width > 0 ? width : 1;
   sprite->height = height > 0 ? height : 1;
+  return sprite;
+}
+
+bool Sprite::SetPixels(std::vector<std::uint8_t> rgba, int pixelWidth, int pixelHeight,
+                       std::string& error) {
+  if (pixelWidth <= 0 || pixelHeight <= 0) {
+    error = "a picture of " + std::to_string(pixelWidth) + " x " + std::to_string(pixelHeight) +
+            " pixels is not valid";
+    return false;
+  }
+  // In 64 bits: two sides below 2^31 times 4 bytes cannot overflow.
+  const std::uint64_t expected =
+      static_cast<std::uint64_t>(pixelWidth) * static_cast<std::uint64_t>(pixelHeight) * 4;
+  if (rgba.size() != expected) {
+    error = "a picture of " + std::to_string(pixelWidth) + " x " + std::to_string(pixelHeight) +
+            " RGBA pixels takes " + std::to_string(expected) + " bytes, found " +
+            std::to_string(rgba.size());
+    return false;
+  }
+  pixels_ = std::move(rgba);
+  width = pixelWidth;
+  height = pixelHeight;
+  file.clear();
+  solid = false;
+  ++version_;
+  return true;
+}
+
+std::shared_ptr<Sprite> Sprite::FromPixels(const std::string& name, std::vector<std::uint8_t> rgba,
+                                           int pixelWidth, int pixelHeight, std::string& error) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = name;
+  std::string why;
+  if (!sprite->SetPixels(std::move(rgba), pixelWidth, pixelHeight, why)) {
+    error = "sprite \"" + name + "\": " + why;
+    return nullptr;
+  }
   return sprite;
 }
 

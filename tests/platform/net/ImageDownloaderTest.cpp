@@ -1,12 +1,16 @@
 // The image downloader: a picture from the local server into a target, faded in; failures
-// leave the target as it was.
+// leave the target as it was. A UI image as the target shows the picture as its sprite and
+// fades in through its colour's alpha.
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>  // PNG files made in the test
 
+#include "platform/core/GameObject.h"
 #include "platform/net/DownloadedImage.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/LocalServer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -35,6 +39,9 @@ class ImageDownloaderTest : public ::testing::Test {
                       });
     server.server.Get("/wide.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(Png(ImageDownloader::kMaxSide + 1, 1), "image/png");
+    });
+    server.server.Get("/square.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(Png(2, 2), "image/png");
     });
     icon = world->CreateGameObject("cpIcon")->AddComponent<DownloadedImage>();
   }
@@ -116,6 +123,110 @@ TEST_F(ImageDownloaderTest, HidingTheTargetDoesNotStopTheDownload) {
   ImageDownloader::Load(server.Url("/img_cp/256-android.png")).Into(icon).Start();
   icon->gameObject()->SetActive(false);
   ASSERT_TRUE(StepUntil([&] { return icon->loaded; }));
+}
+
+// A UI image as the target, as the cross-promotion icon has it.
+class ImageTargetTest : public ImageDownloaderTest {
+ protected:
+  ImageTargetTest() {
+    GameObject* go = world->CreateGameObject("Icon");
+    image = go->AddComponent<Image>();
+    image->sprite = &scenePicture;
+  }
+  DownloadedImage* holder() const { return image->GetComponent<DownloadedImage>(); }
+
+  Sprite scenePicture;  // stands for the picture the scene gave the icon
+  Image* image = nullptr;
+};
+
+TEST_F(ImageTargetTest, ThePictureBecomesTheImagesSpriteAndFadesInThroughItsAlpha) {
+  const std::string url = server.Url("/img_cp/256-android.png");
+  ImageDownloader::Load(url).Into(image).WithFadeTime(0.5f).Start();
+  ASSERT_TRUE(StepUntil([&] { return image->sprite != &scenePicture; })) << world.log();
+  Sprite* sprite = image->sprite;
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->width, 8);
+  EXPECT_EQ(sprite->height, 4);
+  EXPECT_TRUE(sprite->inMemory());
+  EXPECT_EQ(sprite->pixels().size(), 8u * 4 * 4);
+  EXPECT_EQ(sprite->pixels()[0], 200);
+  EXPECT_EQ(sprite->path, url);
+  EXPECT_EQ(sprite->version(), 1);
+  // The component on the icon's object owns the picture; the pixels are held once.
+  ASSERT_NE(holder(), nullptr);
+  EXPECT_EQ(holder()->sprite.get(), sprite);
+  EXPECT_TRUE(holder()->loaded);
+  EXPECT_TRUE(holder()->pixels.empty());
+
+  EXPECT_LT(image->color.a, 0.2f);
+  world.advance(0.25f);
+  EXPECT_NEAR(image->color.a, 0.5f, 0.1f);
+  EXPECT_FLOAT_EQ(image->color.a, holder()->alpha);
+  world.advance(0.5f);
+  EXPECT_FLOAT_EQ(image->color.a, 1.0f);
+  EXPECT_EQ(image->color.r, 1.0f);  // only the alpha fades
+}
+
+TEST_F(ImageTargetTest, AHalfClearImageFadesToItsOwnAlphaAndFadeZeroLeavesItAlone) {
+  image->color = {1, 1, 1, 0.5f};
+  ImageDownloader::Load(server.Url("/img_cp/256-android.png"))
+      .Into(image)
+      .WithFadeTime(0.2f)
+      .Start();
+  ASSERT_TRUE(StepUntil([&] { return image->sprite != &scenePicture; }));
+  world.advance(0.1f);
+  EXPECT_NEAR(image->color.a, 0.25f, 0.05f);
+  // A second picture in mid-fade ends at the image's own alpha, not at the faded one.
+  ImageDownloader::Load(server.Url("/square.png")).Into(image).WithFadeTime(0).Start();
+  ASSERT_TRUE(StepUntil([&] { return image->sprite->width == 2; }));
+  EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+  world.advance(0.3f);
+  EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+}
+
+TEST_F(ImageTargetTest, ANewPictureReplacesThePixelsOfTheSameSprite) {
+  ImageDownloader::Load(server.Url("/img_cp/256-android.png")).Into(image).Start();
+  ASSERT_TRUE(StepUntil([&] { return image->sprite != &scenePicture; }));
+  Sprite* first = image->sprite;
+  ImageDownloader::Load(server.Url("/square.png")).Into(holder()).Start();
+  ASSERT_TRUE(StepUntil([&] { return holder()->version == 2; }));
+  EXPECT_EQ(image->sprite, first);
+  EXPECT_EQ(first->version(), 2);
+  EXPECT_EQ(first->width, 2);
+  EXPECT_EQ(first->pixels().size(), 2u * 2 * 4);
+  EXPECT_EQ(image->gameObject()->GetComponents<DownloadedImage>().size(), 1u);
+}
+
+TEST_F(ImageTargetTest, ADownloadedImageTargetShowsItsPictureInTheImageBesideIt) {
+  auto* target = image->gameObject()->AddComponent<DownloadedImage>();
+  ImageDownloader::Load(server.Url("/img_cp/256-android.png")).Into(target).Start();
+  ASSERT_TRUE(StepUntil([&] { return target->loaded; }));
+  EXPECT_EQ(image->sprite, target->sprite.get());
+  EXPECT_EQ(image->sprite->width, 8);
+}
+
+TEST_F(ImageTargetTest, AFailedDownloadLeavesTheScenePicture) {
+  ImageDownloader::Load(server.Url("/img_cp/id-android.txt")).Into(image).Start();
+  ASSERT_TRUE(StepUntil([&] { return world.logged("ImageDownloader: "); }));
+  EXPECT_EQ(image->sprite, &scenePicture);
+  EXPECT_EQ(holder(), nullptr);
+}
+
+TEST_F(ImageTargetTest, AnImageDestroyedWhileLoadingIsSkipped) {
+  ImageDownloader::Load(server.Url("/held")).Into(image).Start();
+  world.step(2);
+  world->Destroy(image->gameObject());
+  world.step();
+  server.Release();
+  StepUntil([] { return false; }, 100);  // time for the answer to arrive, for nobody
+  EXPECT_FALSE(world.logged("ImageDownloader: ")) << world.log();
+}
+
+TEST_F(ImageTargetTest, RemovingThePictureHolderLeavesTheImageWithoutASprite) {
+  ImageDownloader::Load(server.Url("/img_cp/256-android.png")).Into(image).Start();
+  ASSERT_TRUE(StepUntil([&] { return holder() != nullptr; }));
+  world->DestroyImmediate(holder());
+  EXPECT_EQ(image->sprite, nullptr);  // not a pointer to the freed picture
 }
 
 }  // namespace

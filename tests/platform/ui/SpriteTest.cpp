@@ -1,4 +1,5 @@
-// Sprites: the size from a PNG header, plain-colour files, and loading by resource path.
+// Sprites: the size from a PNG header, plain-colour files, loading by resource path, and
+// pictures held in memory.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,62 @@ TEST_F(SpriteLoading, ABadFileIsNullWithAnErrorThatNamesIt) {
   EXPECT_TRUE(w.logged("a width and a height in pixels (1 to 4096)"));
   EXPECT_EQ(Resources::Load<Sprite>("UI/Missing"), nullptr);
   EXPECT_TRUE(w.logged("no Sprite resource \"UI/Missing\""));
+}
+
+TEST(SpritePixels, AnInMemoryPictureKnowsItsSizeAndCountsItsChanges) {
+  std::string error;
+  std::shared_ptr<Sprite> icon = Sprite::FromPixels(
+      "https://host/img_cp/256-android.png", std::vector<std::uint8_t>(3 * 2 * 4, 7), 3, 2, error);
+  ASSERT_NE(icon, nullptr) << error;
+  EXPECT_TRUE(icon->inMemory());
+  EXPECT_EQ(icon->size(), (Vector2{3, 2}));
+  EXPECT_EQ(icon->pixels().size(), 24u);
+  EXPECT_EQ(icon->version(), 1);
+  EXPECT_TRUE(icon->file.empty());
+  EXPECT_FALSE(icon->solid);
+  EXPECT_EQ(icon->path, "https://host/img_cp/256-android.png");
+
+  ASSERT_TRUE(icon->SetPixels(std::vector<std::uint8_t>(4, 9), 1, 1, error)) << error;
+  EXPECT_EQ(icon->version(), 2);
+  EXPECT_EQ(icon->size(), (Vector2{1, 1}));
+  EXPECT_EQ(icon->pixels(), std::vector<std::uint8_t>(4, 9));
+
+  // A sprite loaded by path has no pixels of its own.
+  EXPECT_FALSE(Sprite::Solid("UI/Fog", Color::white())->inMemory());
+  EXPECT_EQ(Sprite::Solid("UI/Fog", Color::white())->version(), 0);
+}
+
+struct PixelCase {
+  const char* name;
+  size_t bytes;
+  int width, height;
+  const char* error;
+};
+
+TEST(SpritePixels, PixelsThatAreNotAPictureOfThatSizeAreRefused) {
+  const PixelCase cases[] = {
+      {"zero width", 0, 0, 4, "a picture of 0 x 4 pixels is not valid"},
+      {"negative height", 16, 4, -1, "a picture of 4 x -1 pixels is not valid"},
+      {"too few bytes", 15, 2, 2, "takes 16 bytes, found 15"},
+      {"too many bytes", 17, 2, 2, "takes 16 bytes, found 17"},
+      {"none", 0, 1, 1, "takes 4 bytes, found 0"},
+  };
+  for (const PixelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(
+        Sprite::FromPixels("icon", std::vector<std::uint8_t>(c.bytes), c.width, c.height, error),
+        nullptr);
+    EXPECT_NE(error.find("sprite \"icon\": "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  // A refused change leaves the picture as it was.
+  std::string error;
+  auto icon = Sprite::FromPixels("icon", std::vector<std::uint8_t>(4), 1, 1, error);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->SetPixels(std::vector<std::uint8_t>(5), 1, 1, error));
+  EXPECT_EQ(icon->version(), 1);
+  EXPECT_EQ(icon->pixels().size(), 4u);
 }
 
 }  // namespace
