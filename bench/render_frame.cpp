@@ -1,0 +1,201 @@
+// What a level costs to draw: a level-like frame (a hilly terrain, about thirty trees and
+// rocks, ten animals in different poses, the HUD with bars, texts, buttons and the minimap)
+// at 1280 x 720, as a ratio to an empty frame (clear and show) measured in the same run on
+// the same window, and the time from the start of the process to the first drawn frame.
+// Without a display the window opens on SDL's offscreen driver (software rendering).
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchUtil.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TerrainRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Minimap.h"
+#include "platform/ui/MinimapIcon.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/Text.h"
+
+using namespace platform;
+
+namespace {
+
+const auto g_processStart = std::chrono::steady_clock::now();
+
+GameObject* UiObject(World& w, const char* name, GameObject* parent, Vector2 anchor, Vector2 pos,
+                     Vector2 size) {
+  GameObject* g = w.CreateGameObject(name, parent->transform());
+  auto* rl = g->AddComponent<RectLayout>();
+  rl->anchorMin = rl->anchorMax = anchor;
+  rl->anchoredPosition = pos;
+  rl->sizeDelta = size;
+  return g;
+}
+
+Text* Label(World& w, GameObject* parent, const char* text, int size) {
+  GameObject* g = w.CreateGameObject("Text", parent->transform());
+  auto* rl = g->AddComponent<RectLayout>();
+  rl->anchorMin = {0, 0};
+  rl->anchorMax = {1, 1};
+  rl->sizeDelta = {0, 0};
+  auto* t = g->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = Color::white();
+  t->alignment = Text::Alignment::MiddleCenter;
+  return t;
+}
+
+// The level: everything but the camera, under one root so it can be switched off.
+GameObject* BuildLevel(World& w, GameObject* cam) {
+  GameObject* level = w.CreateGameObject("Level");
+  Transform* root = level->transform();
+  w.GetService<RenderSettings>().skybox = "JungleSky";
+  w.GetService<RenderSettings>().fog = true;
+  w.GetService<RenderSettings>().fogColor = {0x5A / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1};
+
+  GameObject* sun = w.CreateGameObject("Directional Light", root);
+  sun->transform()->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+
+  GameObject* ground = w.CreateGameObject("Terrain", root);
+  auto* terrain = ground->AddComponent<Terrain>();
+  // As large as the level scene's terrain, with a finer grid than its 9 x 9 points.
+  const int n = 33;
+  terrain->size = {240, 16, 240};
+  terrain->resolution = n;
+  terrain->heights.resize(static_cast<size_t>(n * n));
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      float fx = static_cast<float>(x) / (n - 1), fz = static_cast<float>(z) / (n - 1);
+      terrain->heights[static_cast<size_t>(z * n + x)] =
+          0.1f + 0.05f * std::sin(fx * 11) * std::cos(fz * 9) + 0.03f * std::sin(fx * 31 + fz * 17);
+    }
+  ground->AddComponent<TerrainRenderer>()->look = "Jungle";
+
+  auto place = [&](const char* name, const char* model, float x, float z, float yaw,
+                   const char* pose) {
+    GameObject* g = w.CreateGameObject(name, root);
+    g->transform()->SetPosition({x, terrain->SampleHeight({x, 0, z}), z});
+    g->transform()->SetEulerAngles({0, yaw, 0});
+    auto* mr = g->AddComponent<ModelRenderer>();
+    mr->model = model;
+    mr->pose = pose;
+    return g;
+  };
+  const char* props[] = {"TreeJungle", "TreeJungle", "RockJungle", "Bush", "TreePine"};
+  for (int i = 0; i < 30; ++i) {
+    float a = static_cast<float>(i) * 2.399f, r = 12.0f + static_cast<float>(i) * 2.2f;
+    place("Prop", props[i % 5], 120 + std::cos(a) * r, 140 + std::sin(a) * r,
+          static_cast<float>(i * 37), "Idle");
+  }
+  const char* animals[] = {"Deer", "Zebra",     "Rhino",   "Elephant", "Rabbit",
+                           "Ibex", "Crocodile", "Lioness", "Deer",     "Zebra"};
+  const char* poses[] = {"Run",  "Idle",  "Attack", "Eat",  "Run",
+                         "Idle", "Sleep", "Run",    "Dead", "Eat"};
+  std::vector<GameObject*> prey;
+  for (int i = 0; i < 10; ++i)
+    prey.push_back(place(animals[i], animals[i], 106 + static_cast<float>(i % 5) * 7,
+                         136 + static_cast<float>(i / 5) * 8, static_cast<float>(i * 50),
+                         poses[i]));
+  GameObject* player = place("Morvak", "Morvak", 120, 125, 0, "Run");
+  cam->transform()->SetPosition(player->transform()->position() + Vector3{0, 5, -10});
+  cam->transform()->LookAt(player->transform()->position() + Vector3{0, 1, 0});
+
+  // The HUD: bars, the objective, action buttons, the joystick, the minimap.
+  GameObject* canvas = w.CreateGameObject("Canvas", root);
+  canvas->AddComponent<Canvas>();
+  GameObject* bar = UiObject(w, "HealthBG", canvas, {0, 1}, {170, -40}, {300, 30});
+  bar->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+  auto* fill =
+      UiObject(w, "HealthBar", bar, {0.5f, 0.5f}, {0, 0}, {294, 24})->AddComponent<Image>();
+  fill->color = {0.85f, 0.15f, 0.1f, 1};
+  fill->type = Image::Type::Filled;
+  fill->SetFillAmount(0.7f);
+  Label(w, bar, "Health 70%", 20);
+  GameObject* stamina = UiObject(w, "StaminaBG", canvas, {0, 1}, {170, -80}, {300, 20});
+  stamina->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+  Label(w, UiObject(w, "Objective", canvas, {0.5f, 1}, {0, -40}, {600, 60}),
+        "Hunt 3 Deer and eat the meat", 26);
+  const char* buttons[] = {"Attack", "Jump", "Sprint", "Eat", "Pause"};
+  for (int i = 0; i < 5; ++i) {
+    GameObject* b = UiObject(
+        w, buttons[i], canvas, {1, 0},
+        {-80.0f - static_cast<float>(i % 3) * 110, 70.0f + static_cast<float>(i / 3) * 110},
+        {96, 96});
+    b->AddComponent<Image>()->color = {0.2f, 0.5f, 0.9f, 0.8f};
+    b->AddComponent<Button>();
+    Label(w, b, buttons[i], 20);
+  }
+  UiObject(w, "Joystick", canvas, {0, 0}, {140, 140}, {200, 200})->AddComponent<Image>()->color = {
+      1, 1, 1, 0.25f};
+  GameObject* mm = UiObject(w, "Minimap", canvas, {1, 1}, {-120, -130}, {200, 200});
+  mm->AddComponent<Image>()->color = {0, 0, 0, 1};
+  auto* minimap = mm->AddComponent<Minimap>();
+  minimap->target = player;
+  for (GameObject* p : prey)
+    p->AddComponent<MinimapIcon>()->color = {1, 0.3f, 0.2f, 1};
+  return level;
+}
+
+}  // namespace
+
+int main() {
+  Debug::SetEcho(false);
+  World world;
+  auto& render = world.GetService<RenderService>();
+  WindowOptions options;
+  options.width = 1280;
+  options.height = 720;
+  options.vsync = false;
+  options.resizable = false;
+  if (!render.Open(options)) {
+    std::printf("render_frame: no window or GL context (%s)\n", render.openError().c_str());
+    return 1;
+  }
+  render.SetFinishEachFrame(true);  // a frame counts until its pixels exist
+  GameObject* cam = world.CreateGameObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>();
+  GameObject* level = BuildLevel(world, cam);
+  const float frame = 1.0f / 60.0f;
+  world.Step(frame);
+  const double firstFrame =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart)
+          .count();
+
+  for (int i = 0; i < 10; ++i)
+    world.Step(frame);  // warm up: every atlas and mesh exists
+  const int runs = 60;
+  const double levelMs = bench::MedianMs(runs, [&] { world.Step(frame); });
+  const auto stats = render.lastFrame();
+
+  // The empty frame: the same window and camera, nothing to draw but the clear.
+  level->SetActive(false);
+  cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+  for (int i = 0; i < 10; ++i)
+    world.Step(frame);
+  const double emptyMs = bench::MedianMs(runs, [&] { world.Step(frame); });
+
+  std::printf(
+      "  level frame %.3f ms, empty frame %.3f ms (%d models drawn, %d culled, %d draw "
+      "calls, %d UI quads, %s)\n",
+      levelMs, emptyMs, stats.models, stats.culled, stats.drawCalls, stats.uiQuads,
+      render.window()->glRenderer().c_str());
+  bench::Print("render_level_frame_ratio", emptyMs > 0 ? levelMs / emptyMs : 0, "x", 3);
+  bench::Print("render_first_frame", firstFrame, "ms", 300);
+  std::printf("  first frame %.1f ms after the window was asked for\n", render.firstFrameMs());
+  return 0;
+}

@@ -1,0 +1,433 @@
+// The 3D pass: sky dome, terrains, then every model renderer, lit by the sun and fogged by
+// the render settings. Lighting and fog are worked out per vertex, so the flat low-poly
+// faces cost the fragment stage almost nothing (the frame runs on software renderers too).
+#include "platform/render/internal/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/ModelPose.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TerrainRenderer.h"
+#include "platform/ui/Minimap.h"
+
+namespace platform {
+namespace {
+
+const char* kModelVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aExtra;  // x: bone, y: 1 on coat faces
+uniform mat4 uViewProj;
+uniform mat4 uBones[16];
+uniform vec4 uTint;       // rgb: the coat colour in place of the model's; a: 1 when it applies
+uniform vec3 uLightDir;   // the way the sunlight travels, world space, unit length
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;        // rgb: colour; a: density per world unit, 0 without fog
+out vec3 vColor;
+void main() {
+  mat4 m = uBones[int(aExtra.x + 0.5)];
+  vec4 world = m * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(m) * aNormal);
+  vec3 base = mix(aColor.rgb, uTint.rgb, aExtra.y * uTint.a);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = base * (uAmbient + uLightColor * diffuse);
+  float d = uFog.a * distance(world.xyz, uCameraPos);
+  vColor = mix(uFog.rgb, lit, exp(-d * d));
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kColorFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+const char* kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;  // a direction from the camera
+layout(location = 2) in vec4 aColor;     // weights of the top, horizon and ground colours
+uniform mat4 uViewProj;                  // the camera's turn and projection, no position
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
+void main() {
+  vColor = aColor.x * uTop + aColor.y * uHorizon + aColor.z * uGround;
+  vec4 p = uViewProj * vec4(aPosition, 1.0);
+  gl_Position = p.xyww;  // on the far plane
+}
+)";
+
+// How much of the top, horizon and ground colour the sky shows at an elevation (degrees).
+Vector3 SkyWeights(float elevation) {
+  if (elevation >= 0) {
+    float t = std::pow(elevation / 90.0f, 0.6f);
+    return Vector3{t, 1 - t, 0};
+  }
+  float t = std::min(1.0f, -elevation / 12.0f);
+  return Vector3{0, 1 - t, t};
+}
+
+// The dome reaches this far below the horizon; under it the frame keeps its clear colour,
+// which is the dome's colour at that edge. Drawing only the upper part saves filling the
+// half of the screen that the ground covers anyway (a software renderer pays per pixel).
+constexpr float kSkyLowestElevation = -8;  // degrees
+
+Color SkyColorAt(const SkyGradient& sky, float elevation) {
+  Vector3 w = SkyWeights(elevation);
+  return {sky.top.r * w.x + sky.horizon.r * w.y + sky.ground.r * w.z,
+          sky.top.g * w.x + sky.horizon.g * w.y + sky.ground.g * w.z,
+          sky.top.b * w.x + sky.horizon.b * w.y + sky.ground.b * w.z, 1};
+}
+
+// The sky dome: rings of directions from just below the horizon to straight up, each vertex
+// carrying its weights of the three colours.
+std::vector<MeshVertex> BuildSkyDome() {
+  const float elevations[] = {kSkyLowestElevation, 0, 6, 16, 32, 55, 90};  // degrees
+  const int rings = static_cast<int>(std::size(elevations));
+  const int slices = 16;
+  auto weights = SkyWeights;
+  auto dir = [](float elev, float az) {
+    float e = elev * Mathf::Deg2Rad;
+    return Vector3{std::cos(e) * std::cos(az), std::sin(e), std::cos(e) * std::sin(az)} * 10.0f;
+  };
+  std::vector<MeshVertex> out;
+  auto push = [&](Vector3 p, Vector3 w) {
+    MeshVertex v{};
+    v.px = p.x, v.py = p.y, v.pz = p.z;
+    v.r = static_cast<std::uint8_t>(w.x * 255 + 0.5f);
+    v.g = static_cast<std::uint8_t>(w.y * 255 + 0.5f);
+    v.b = static_cast<std::uint8_t>(w.z * 255 + 0.5f);
+    v.a = 255;
+    out.push_back(v);
+  };
+  for (int i = 0; i + 1 < rings; ++i)
+    for (int j = 0; j < slices; ++j) {
+      float a0 = 2 * Mathf::PI * static_cast<float>(j) / slices;
+      float a1 = 2 * Mathf::PI * static_cast<float>(j + 1) / slices;
+      float e0 = elevations[i], e1 = elevations[i + 1];
+      Vector3 w0 = weights(e0), w1 = weights(e1);
+      push(dir(e0, a0), w0), push(dir(e1, a0), w1), push(dir(e1, a1), w1);
+      push(dir(e0, a0), w0), push(dir(e1, a1), w1), push(dir(e0, a1), w0);
+    }
+  return out;
+}
+
+// The six planes of a view volume, from a view-projection matrix; a plane keeps points
+// with dot(n, p) + d >= 0.
+struct Frustum {
+  float planes[6][4];
+  explicit Frustum(const Matrix4& m) {
+    for (int i = 0; i < 3; ++i)
+      for (int s = 0; s < 2; ++s) {
+        float* p = planes[i * 2 + s];
+        float sign = s == 0 ? 1.0f : -1.0f;
+        for (int c = 0; c < 4; ++c)
+          p[c] = m.at(3, c) + sign * m.at(i, c);
+        float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (len > 0)
+          for (int c = 0; c < 4; ++c)
+            p[c] /= len;
+      }
+  }
+  bool SphereVisible(Vector3 c, float r) const {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+  }
+};
+
+float MaxAxis(Vector3 v) {
+  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+const RenderSettings& DefaultSettings() {
+  static const RenderSettings defaults;
+  return defaults;
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [model, mesh] : meshes_)
+    gl::Free(mesh);
+  for (auto& [id, t] : terrains_)
+    gl::Free(t.mesh);
+  gl::Free(skyDome_);
+  if (model_.id) glDeleteProgram(model_.id);
+  if (sky_.id) glDeleteProgram(sky_.id);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+  model_.id = gl::BuildProgram(kModelVertex, kColorFragment, error);
+  if (!model_.id) return false;
+  model_.viewProj = glGetUniformLocation(model_.id, "uViewProj");
+  model_.bones = glGetUniformLocation(model_.id, "uBones");
+  model_.tint = glGetUniformLocation(model_.id, "uTint");
+  model_.lightDir = glGetUniformLocation(model_.id, "uLightDir");
+  model_.lightColor = glGetUniformLocation(model_.id, "uLightColor");
+  model_.ambient = glGetUniformLocation(model_.id, "uAmbient");
+  model_.cameraPos = glGetUniformLocation(model_.id, "uCameraPos");
+  model_.fog = glGetUniformLocation(model_.id, "uFog");
+  sky_.id = gl::BuildProgram(kSkyVertex, kColorFragment, error);
+  if (!sky_.id) return false;
+  sky_.viewProj = glGetUniformLocation(sky_.id, "uViewProj");
+  sky_.top = glGetUniformLocation(sky_.id, "uTop");
+  sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
+  sky_.ground = glGetUniformLocation(sky_.id, "uGround");
+  skyDome_ = gl::Upload(BuildSkyDome());
+  return true;
+}
+
+void SceneRenderer::WarnOnce(const std::string& key, const std::string& text) {
+  if (warned_.insert(key).second) Debug::LogWarning(text);
+}
+
+const gl::GpuMesh& SceneRenderer::MeshFor(const ModelData& model) {
+  auto it = meshes_.find(&model);
+  if (it != meshes_.end()) return it->second;
+  return meshes_.emplace(&model, gl::Upload(model.vertices)).first->second;
+}
+
+void SceneRenderer::Draw(World& world, int width, int height, float dt) {
+  stats_ = {};
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  Camera* cam = Camera::FindMain(world);
+  if (!cam) {
+    // Nothing looks at the scene: black, as an engine shows a scene without a camera.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const RenderSettings* found = world.FindService<RenderSettings>();
+  const RenderSettings& rs = found ? *found : DefaultSettings();
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
+
+  SkyGradient sky{};
+  bool drawSky = false;
+  if (cam->clearFlags == CameraClearFlags::Skybox && !rs.skybox.empty()) {
+    drawSky = RenderSettings::ResolveSky(rs.skybox, sky);
+    if (!drawSky)
+      WarnOnce("sky:" + rs.skybox, "Render: no sky material named \"" + rs.skybox +
+                                       "\"; the camera's background colour shows instead");
+  }
+  Color clear = drawSky ? SkyColorAt(sky, kSkyLowestElevation) : cam->backgroundColor;
+  GLbitfield mask = GL_DEPTH_BUFFER_BIT;
+  if (cam->clearFlags == CameraClearFlags::Skybox ||
+      cam->clearFlags == CameraClearFlags::SolidColor)
+    mask |= GL_COLOR_BUFFER_BIT;
+  if (cam->clearFlags == CameraClearFlags::Nothing) mask = 0;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  if (mask) glClear(mask);
+  // The sky first, as a backdrop that neither tests nor writes depth: the cheapest pixels.
+  if (drawSky) DrawSky(*cam, aspect, sky);
+  const Matrix4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
+  DrawContents(world, rs, viewProj, cam->transform()->position(), dt, true);
+}
+
+void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj,
+                                 Vector3 camPos, float dt, bool animals) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the world is left-handed: outward faces wind clockwise on screen
+  glDisable(GL_BLEND);
+
+  glUseProgram(model_.id);
+  glUniformMatrix4fv(model_.viewProj, 1, GL_FALSE, viewProj.m);
+  Vector3 lightDir = Quaternion::Euler(50, -30, 0) * Vector3::forward();
+  Color lightColor{1.0f, 0.96f, 0.88f, 1};
+  if (Light* sun = Light::FindSun(world)) {
+    lightDir = sun->transform()->forward().normalized();
+    lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                  sun->color.b * sun->intensity, 1};
+  }
+  glUniform3f(model_.lightDir, lightDir.x, lightDir.y, lightDir.z);
+  glUniform3f(model_.lightColor, lightColor.r, lightColor.g, lightColor.b);
+  glUniform3f(model_.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+  glUniform3f(model_.cameraPos, camPos.x, camPos.y, camPos.z);
+  glUniform4f(model_.fog, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b,
+              rs.fog ? std::max(rs.fogDensity, 0.0f) : 0.0f);
+
+  DrawTerrains(world);
+  DrawModels(world, dt, viewProj, animals);
+  glBindVertexArray(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  const RenderSettings* found = world.FindService<RenderSettings>();
+  RenderSettings rs = found ? *found : DefaultSettings();
+  rs.fog = false;  // the map shows everything in its square
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glClearColor(0.12f, 0.14f, 0.12f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Straight down from above the target; the world's +z (or the target's forward) is up on
+  // the map, +x to the right, and the view reaches viewExtent() to each edge.
+  Vector3 up = Vector3::forward();
+  const GameObject* target = minimap.target.get();
+  if (target && minimap.rotateWithTarget) {
+    Vector3 f = target->transform()->forward();
+    f.y = 0;
+    if (f.sqrMagnitude() > 1e-8f) up = f.normalized();
+  }
+  const Vector3 pos = minimap.cameraPosition();
+  const Quaternion rot = Quaternion::LookRotation(Vector3::down(), up);
+  const float height = std::max(minimap.height(), 0.1f);
+  const float fov = Mathf::Clamp(minimap.fieldOfView, 1.0f, 179.0f);
+  const Matrix4 proj =
+      Matrix4::Perspective(fov, 1.0f, std::max(0.1f, height * 0.01f), height * 4 + 100);
+  // Animals show as their icons on the map, so the map draws the ground and the props.
+  DrawContents(world, rs, proj * Matrix4::View(pos, rot), pos, 0, false);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradient& sky) {
+  Matrix4 view = Matrix4::Rotate(camera.transform()->rotation().Inverse());
+  // Near and far planes that hold the dome's radius of 10 whatever the camera's own are.
+  Matrix4 proj =
+      Matrix4::Perspective(Mathf::Clamp(camera.fieldOfView, 1.0f, 179.0f), aspect, 0.5f, 50.0f);
+  Matrix4 vp = proj * view;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_.id);
+  glUniformMatrix4fv(sky_.viewProj, 1, GL_FALSE, vp.m);
+  glUniform3f(sky_.top, sky.top.r, sky.top.g, sky.top.b);
+  glUniform3f(sky_.horizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+  glUniform3f(sky_.ground, sky.ground.r, sky.ground.g, sky.ground.b);
+  glBindVertexArray(skyDome_.vao);
+  glDrawArrays(GL_TRIANGLES, 0, skyDome_.count);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawTerrains(World& world) {
+  for (auto& [id, t] : terrains_)
+    t.used = false;
+  for (TerrainRenderer* tr : world.FindObjectsOfType<TerrainRenderer>()) {
+    if (!tr->isActiveAndEnabled()) continue;
+    Matrix4 model;
+    std::string key;
+    if (!tr->Describe(model, key)) {
+      WarnOnce("terrain:" + std::to_string(tr->GetInstanceID()),
+               "TerrainRenderer on \"" + tr->gameObject()->Path() +
+                   "\": no Terrain on its object; nothing is drawn");
+      continue;
+    }
+    TerrainMesh& tm = terrains_[tr->GetInstanceID()];
+    tm.used = true;
+    if (tm.key != key || !tm.mesh.vao) {
+      gl::Free(tm.mesh);
+      tm.mesh = gl::Upload(tr->BuildMesh());
+      tm.key = key;
+    }
+    glUniformMatrix4fv(model_.bones, 1, GL_FALSE, model.m);
+    glUniform4f(model_.tint, 0, 0, 0, 0);
+    glBindVertexArray(tm.mesh.vao);
+    glDrawArrays(GL_TRIANGLES, 0, tm.mesh.count);
+    ++stats_.terrains;
+    ++stats_.drawCalls;
+  }
+  // Terrains that are gone free their meshes.
+  for (auto it = terrains_.begin(); it != terrains_.end();) {
+    if (!it->second.used) {
+      gl::Free(it->second.mesh);
+      it = terrains_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, bool animals) {
+  const Frustum frustum(viewProj);
+  for (ModelRenderer* r : world.FindObjectsOfType<ModelRenderer>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    const ModelData* model = ModelLibrary::Find(r->model);
+    if (model && model->animal && !animals) continue;
+    if (!model) {
+      WarnOnce("model:" + r->model, "ModelRenderer on \"" + r->gameObject()->Path() +
+                                        "\": no model named \"" + r->model +
+                                        "\"; nothing is drawn");
+      continue;
+    }
+    Transform* t = r->transform();
+    Vector3 scale = t->lossyScale() * r->scale;
+    Matrix4 world4 = Matrix4::TRS(t->position(), t->rotation(), scale) *
+                     Matrix4::Translate(r->offset) *
+                     Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
+
+    // The pose advances even when the model is out of view, so it does not jump on return.
+    PoseAngles angles;
+    if (model->animal) {
+      ModelRenderer::PoseState& ps = r->poseState();
+      Pose want = r->CurrentPose();
+      if (!ps.started) {
+        ps = {want, want, 1e9f, 0, true};
+      } else if (want != ps.shown) {
+        ps.previous = ps.shown;
+        ps.shown = want;
+        ps.sinceChange = 0;
+      }
+      ps.sinceChange += dt;
+      ps.cycle += dt;
+      angles = ComputePose(*model, ps.shown, ps.cycle);
+      const float blendTime = 0.2f;  // seconds from one pose to the next
+      if (ps.sinceChange < blendTime)
+        angles = PoseAngles::Blend(ComputePose(*model, ps.previous, ps.cycle), angles,
+                                   ps.sinceChange / blendTime);
+    }
+
+    Vector3 centre = (model->boundsMin + model->boundsMax) * 0.5f;
+    float radius = ((model->boundsMax - model->boundsMin) * 0.5f).magnitude() * MaxAxis(scale) *
+                   (model->animal ? 1.4f : 1.0f);
+    if (!frustum.SphereVisible(world4.MultiplyPoint3x4(centre), radius)) {
+      ++stats_.culled;
+      continue;
+    }
+
+    BoneMatrices(*model, angles, bones_);
+    boneUpload_.resize(bones_.size() * 16);
+    for (size_t i = 0; i < bones_.size(); ++i) {
+      Matrix4 m = world4 * bones_[i];
+      std::copy(m.m, m.m + 16, boneUpload_.begin() + static_cast<std::ptrdiff_t>(i * 16));
+    }
+    glUniformMatrix4fv(model_.bones, static_cast<GLsizei>(bones_.size()), GL_FALSE,
+                       boneUpload_.data());
+    if (r->color.a > 0)
+      glUniform4f(model_.tint, r->color.r, r->color.g, r->color.b, 1);
+    else
+      glUniform4f(model_.tint, 0, 0, 0, 0);
+    // A mirrored object turns its faces inside out.
+    bool mirrored = scale.x * scale.y * scale.z < 0;
+    if (mirrored) glFrontFace(GL_CCW);
+    const gl::GpuMesh& mesh = MeshFor(*model);
+    glBindVertexArray(mesh.vao);
+    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+    if (mirrored) glFrontFace(GL_CW);
+    ++stats_.models;
+    ++stats_.drawCalls;
+  }
+}
+
+}  // namespace platform
