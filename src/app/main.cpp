@@ -32,9 +32,9 @@ using namespace platform;
 
 namespace {
 
-// The first scene of a run when --scene is not given: the splash scene, or, in a tree where
-// it has not been built yet, the next scene of the chain that exists.
-const char* const kFirstScenes[] = {"Splash", "GameMenuLoader", "Menu", "MorvakGame"};
+// The first scene of a run when --scene is not given: the splash scene; until the splash and
+// the menu exist, the level scene itself (the loaders in front of it cannot lead on yet).
+const char* const kFirstScenes[] = {"Splash", "MorvakGame"};
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
