@@ -58,8 +58,18 @@ Text* Label(World& w, GameObject* parent, const char* text, int size) {
   return t;
 }
 
+// The parts of the level that `--parts` switches off one at a time.
+struct LevelParts {
+  GameObject* root = nullptr;
+  GameObject* terrain = nullptr;
+  GameObject* canvas = nullptr;
+  GameObject* minimap = nullptr;
+  std::vector<GameObject*> models;
+};
+
 // The level: everything but the camera, under one root so it can be switched off.
-GameObject* BuildLevel(World& w, GameObject* cam) {
+LevelParts BuildLevel(World& w, GameObject* cam) {
+  LevelParts parts;
   GameObject* level = w.CreateGameObject("Level");
   Transform* root = level->transform();
   w.GetService<RenderSettings>().skybox = "JungleSky";
@@ -84,6 +94,7 @@ GameObject* BuildLevel(World& w, GameObject* cam) {
           0.1f + 0.05f * std::sin(fx * 11) * std::cos(fz * 9) + 0.03f * std::sin(fx * 31 + fz * 17);
     }
   ground->AddComponent<TerrainRenderer>()->look = "Jungle";
+  parts.terrain = ground;
 
   auto place = [&](const char* name, const char* model, float x, float z, float yaw,
                    const char* pose) {
@@ -93,6 +104,7 @@ GameObject* BuildLevel(World& w, GameObject* cam) {
     auto* mr = g->AddComponent<ModelRenderer>();
     mr->model = model;
     mr->pose = pose;
+    parts.models.push_back(g);
     return g;
   };
   const char* props[] = {"TreeJungle", "TreeJungle", "RockJungle", "Bush", "TreePine"};
@@ -117,6 +129,7 @@ GameObject* BuildLevel(World& w, GameObject* cam) {
   // The HUD: bars, the objective, action buttons, the joystick, the minimap.
   GameObject* canvas = w.CreateGameObject("Canvas", root);
   canvas->AddComponent<Canvas>();
+  parts.canvas = canvas;
   GameObject* bar = UiObject(w, "HealthBG", canvas, {0, 1}, {170, -40}, {300, 30});
   bar->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
   auto* fill =
@@ -145,14 +158,18 @@ GameObject* BuildLevel(World& w, GameObject* cam) {
   mm->AddComponent<Image>()->color = {0, 0, 0, 1};
   auto* minimap = mm->AddComponent<Minimap>();
   minimap->target = player;
+  parts.minimap = mm;
   for (GameObject* p : prey)
     p->AddComponent<MinimapIcon>()->color = {1, 0.3f, 0.2f, 1};
-  return level;
+  parts.root = level;
+  return parts;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --parts: also time the level with one part switched off at a time, to see what costs.
+  const bool parts = argc > 1 && std::string(argv[1]) == "--parts";
   Debug::SetEcho(false);
   World world;
   auto& render = world.GetService<RenderService>();
@@ -169,7 +186,8 @@ int main() {
   GameObject* cam = world.CreateGameObject("Main Camera");
   cam->tag = "MainCamera";
   cam->AddComponent<Camera>();
-  GameObject* level = BuildLevel(world, cam);
+  LevelParts lp = BuildLevel(world, cam);
+  GameObject* level = lp.root;
   const float frame = 1.0f / 60.0f;
   world.Step(frame);
   const double firstFrame =
@@ -182,12 +200,41 @@ int main() {
   const double levelMs = bench::MedianMs(runs, [&] { world.Step(frame); });
   const auto stats = render.lastFrame();
 
+  auto timed = [&] {
+    for (int i = 0; i < 10; ++i)
+      world.Step(frame);
+    return bench::MedianMs(runs, [&] { world.Step(frame); });
+  };
+  if (parts) {
+    auto without = [&](const char* what, const std::vector<GameObject*>& off) {
+      for (GameObject* g : off)
+        g->SetActive(false);
+      std::printf("  without %-8s %.3f ms\n", what, timed());
+      for (GameObject* g : off)
+        g->SetActive(true);
+    };
+    without("HUD", {lp.canvas});
+    without("minimap", {lp.minimap});
+    without("terrain", {lp.terrain});
+    without("models", lp.models);
+    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    std::printf("  without %-8s %.3f ms\n", "sky", timed());
+    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
+    std::vector<GameObject*> all3d = lp.models;
+    all3d.push_back(lp.terrain);
+    for (GameObject* g : all3d)
+      g->SetActive(false);
+    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    std::printf("  HUD alone        %.3f ms\n", timed());
+    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
+    for (GameObject* g : all3d)
+      g->SetActive(true);
+  }
+
   // The empty frame: the same window and camera, nothing to draw but the clear.
   level->SetActive(false);
   cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
-  for (int i = 0; i < 10; ++i)
-    world.Step(frame);
-  const double emptyMs = bench::MedianMs(runs, [&] { world.Step(frame); });
+  const double emptyMs = timed();
 
   std::printf(
       "  level frame %.3f ms, empty frame %.3f ms (%d models drawn, %d culled, %d draw "

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/Terrain.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ModelPose.h"
@@ -20,7 +21,10 @@
 namespace platform {
 namespace {
 
-const char* kModelVertex = R"(#version 300 es
+// The model shader's body; SKINNED picks each vertex's bone from the palette, a static mesh
+// (terrain, props) uses the one matrix in the palette's first place, which spares a software
+// renderer the per-vertex gather from the uniform array.
+const char* kModelVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -35,7 +39,11 @@ uniform vec3 uCameraPos;
 uniform vec4 uFog;        // rgb: colour; a: density per world unit, 0 without fog
 out vec3 vColor;
 void main() {
+#if SKINNED
   mat4 m = uBones[int(aExtra.x + 0.5)];
+#else
+  mat4 m = uBones[0];
+#endif
   vec4 world = m * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(m) * aNormal);
   vec3 base = mix(aColor.rgb, uTint.rgb, aExtra.y * uTint.a);
@@ -141,12 +149,60 @@ struct Frustum {
             p[c] /= len;
       }
   }
+  // False when the box lies wholly outside one of the planes.
+  bool BoxVisible(Vector3 lo, Vector3 hi) const {
+    for (const auto& p : planes) {
+      // The box's corner farthest along the plane's normal.
+      float x = p[0] >= 0 ? hi.x : lo.x, y = p[1] >= 0 ? hi.y : lo.y, z = p[2] >= 0 ? hi.z : lo.z;
+      if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return false;
+    }
+    return true;
+  }
   bool SphereVisible(Vector3 c, float r) const {
     for (const auto& p : planes)
       if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
     return true;
   }
 };
+
+// Sorts a terrain's triangles into square pieces of the ground (a ring of pieces around
+// them holds the flat apron beyond the edges, cut along the same lines) and returns each
+// piece's run of vertices in `out`. A software renderer shades every vertex it is sent, so
+// the pieces behind the camera or beyond the minimap's square are better never sent.
+std::vector<MeshVertex> SplitIntoChunks(const std::vector<MeshVertex>& in, float sizeX, float sizeZ,
+                                        std::vector<Vector3>& boundsLo,
+                                        std::vector<Vector3>& boundsHi, std::vector<int>& starts) {
+  constexpr int kCuts = 8;  // pieces along each side of the terrain itself
+  const float cx = std::max(sizeX, 1e-3f) / kCuts, cz = std::max(sizeZ, 1e-3f) / kCuts;
+  const int side = kCuts + 2;
+  auto cell = [&](float v, float size) {
+    return std::clamp(static_cast<int>(std::floor(v / size)), -1, kCuts) + 1;
+  };
+  std::vector<std::vector<MeshVertex>> pieces(static_cast<size_t>(side * side));
+  for (size_t i = 0; i + 2 < in.size(); i += 3) {
+    const float mx = (in[i].px + in[i + 1].px + in[i + 2].px) / 3;
+    const float mz = (in[i].pz + in[i + 1].pz + in[i + 2].pz) / 3;
+    auto& piece = pieces[static_cast<size_t>(cell(mz, cz) * side + cell(mx, cx))];
+    piece.insert(piece.end(), in.begin() + static_cast<std::ptrdiff_t>(i),
+                 in.begin() + static_cast<std::ptrdiff_t>(i + 3));
+  }
+  std::vector<MeshVertex> out;
+  out.reserve(in.size());
+  for (const auto& piece : pieces) {
+    if (piece.empty()) continue;
+    Vector3 plo{piece[0].px, piece[0].py, piece[0].pz}, phi = plo;
+    for (const MeshVertex& v : piece) {
+      plo = {std::min(plo.x, v.px), std::min(plo.y, v.py), std::min(plo.z, v.pz)};
+      phi = {std::max(phi.x, v.px), std::max(phi.y, v.py), std::max(phi.z, v.pz)};
+    }
+    starts.push_back(static_cast<int>(out.size()));
+    boundsLo.push_back(plo);
+    boundsHi.push_back(phi);
+    out.insert(out.end(), piece.begin(), piece.end());
+  }
+  starts.push_back(static_cast<int>(out.size()));
+  return out;
+}
 
 float MaxAxis(Vector3 v) {
   return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
@@ -165,21 +221,30 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [id, t] : terrains_)
     gl::Free(t.mesh);
   gl::Free(skyDome_);
-  if (model_.id) glDeleteProgram(model_.id);
+  if (skinned_.id) glDeleteProgram(skinned_.id);
+  if (static_.id) glDeleteProgram(static_.id);
   if (sky_.id) glDeleteProgram(sky_.id);
 }
 
+bool SceneRenderer::BuildModelProgram(bool skinned, ModelProgram& p, std::string& error) {
+  const std::string source =
+      std::string("#version 300 es\n#define SKINNED ") + (skinned ? "1" : "0") + kModelVertexBody;
+  p.id = gl::BuildProgram(source.c_str(), kColorFragment, error);
+  if (!p.id) return false;
+  p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+  p.bones = glGetUniformLocation(p.id, "uBones");
+  p.tint = glGetUniformLocation(p.id, "uTint");
+  p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+  p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+  p.ambient = glGetUniformLocation(p.id, "uAmbient");
+  p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
+  p.fog = glGetUniformLocation(p.id, "uFog");
+  return true;
+}
+
 bool SceneRenderer::Init(std::string& error) {
-  model_.id = gl::BuildProgram(kModelVertex, kColorFragment, error);
-  if (!model_.id) return false;
-  model_.viewProj = glGetUniformLocation(model_.id, "uViewProj");
-  model_.bones = glGetUniformLocation(model_.id, "uBones");
-  model_.tint = glGetUniformLocation(model_.id, "uTint");
-  model_.lightDir = glGetUniformLocation(model_.id, "uLightDir");
-  model_.lightColor = glGetUniformLocation(model_.id, "uLightColor");
-  model_.ambient = glGetUniformLocation(model_.id, "uAmbient");
-  model_.cameraPos = glGetUniformLocation(model_.id, "uCameraPos");
-  model_.fog = glGetUniformLocation(model_.id, "uFog");
+  if (!BuildModelProgram(true, skinned_, error) || !BuildModelProgram(false, static_, error))
+    return false;
   sky_.id = gl::BuildProgram(kSkyVertex, kColorFragment, error);
   if (!sky_.id) return false;
   sky_.viewProj = glGetUniformLocation(sky_.id, "uViewProj");
@@ -247,8 +312,6 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
   glFrontFace(GL_CW);  // the world is left-handed: outward faces wind clockwise on screen
   glDisable(GL_BLEND);
 
-  glUseProgram(model_.id);
-  glUniformMatrix4fv(model_.viewProj, 1, GL_FALSE, viewProj.m);
   Vector3 lightDir = Quaternion::Euler(50, -30, 0) * Vector3::forward();
   Color lightColor{1.0f, 0.96f, 0.88f, 1};
   if (Light* sun = Light::FindSun(world)) {
@@ -256,18 +319,30 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                   sun->color.b * sun->intensity, 1};
   }
-  glUniform3f(model_.lightDir, lightDir.x, lightDir.y, lightDir.z);
-  glUniform3f(model_.lightColor, lightColor.r, lightColor.g, lightColor.b);
-  glUniform3f(model_.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
-  glUniform3f(model_.cameraPos, camPos.x, camPos.y, camPos.z);
-  glUniform4f(model_.fog, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b,
-              rs.fog ? std::max(rs.fogDensity, 0.0f) : 0.0f);
+  for (const ModelProgram* p : {&skinned_, &static_}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(p->lightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(p->ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    glUniform3f(p->cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform4f(p->fog, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b,
+                rs.fog ? std::max(rs.fogDensity, 0.0f) : 0.0f);
+  }
+  current_ = nullptr;
 
-  DrawTerrains(world);
   DrawModels(world, dt, viewProj, animals);
+  DrawTerrains(world, viewProj);
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+}
+
+const SceneRenderer::ModelProgram& SceneRenderer::UseModelProgram(bool skinned) {
+  const ModelProgram* p = skinned ? &skinned_ : &static_;
+  if (p != current_) glUseProgram(p->id);
+  current_ = p;
+  return *p;
 }
 
 void SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int x, int y, int w, int h) {
@@ -321,7 +396,7 @@ void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradien
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawTerrains(World& world) {
+void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
   for (auto& [id, t] : terrains_)
     t.used = false;
   for (TerrainRenderer* tr : world.FindObjectsOfType<TerrainRenderer>()) {
@@ -338,15 +413,42 @@ void SceneRenderer::DrawTerrains(World& world) {
     tm.used = true;
     if (tm.key != key || !tm.mesh.vao) {
       gl::Free(tm.mesh);
-      tm.mesh = gl::Upload(tr->BuildMesh());
+      std::vector<Vector3> lo, hi;
+      std::vector<int> starts;
+      const Terrain* terrain = tr->GetComponent<Terrain>();
+      tm.mesh = gl::Upload(
+          SplitIntoChunks(tr->BuildMesh(), terrain->size.x, terrain->size.z, lo, hi, starts));
+      tm.chunks.clear();
+      for (size_t i = 0; i < lo.size(); ++i)
+        tm.chunks.push_back({starts[i], starts[i + 1] - starts[i], lo[i], hi[i]});
       tm.key = key;
     }
-    glUniformMatrix4fv(model_.bones, 1, GL_FALSE, model.m);
-    glUniform4f(model_.tint, 0, 0, 0, 0);
+    const ModelProgram& p = UseModelProgram(false);
+    glUniformMatrix4fv(p.bones, 1, GL_FALSE, model.m);
+    glUniform4f(p.tint, 0, 0, 0, 0);
     glBindVertexArray(tm.mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, tm.mesh.count);
+    // The pieces in view, neighbouring runs sent as one draw.
+    const Frustum frustum(viewProj * model);
+    GLint runFirst = 0;
+    GLsizei runCount = 0;
+    for (const TerrainChunk& c : tm.chunks) {
+      if (!frustum.BoxVisible(c.min, c.max)) continue;
+      if (runCount > 0 && runFirst + runCount == c.first) {
+        runCount += c.count;
+        continue;
+      }
+      if (runCount > 0) {
+        glDrawArrays(GL_TRIANGLES, runFirst, runCount);
+        ++stats_.drawCalls;
+      }
+      runFirst = c.first;
+      runCount = c.count;
+    }
+    if (runCount > 0) {
+      glDrawArrays(GL_TRIANGLES, runFirst, runCount);
+      ++stats_.drawCalls;
+    }
     ++stats_.terrains;
-    ++stats_.drawCalls;
   }
   // Terrains that are gone free their meshes.
   for (auto it = terrains_.begin(); it != terrains_.end();) {
@@ -412,12 +514,12 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
       Matrix4 m = world4 * bones_[i];
       std::copy(m.m, m.m + 16, boneUpload_.begin() + static_cast<std::ptrdiff_t>(i * 16));
     }
-    glUniformMatrix4fv(model_.bones, static_cast<GLsizei>(bones_.size()), GL_FALSE,
-                       boneUpload_.data());
+    const ModelProgram& p = UseModelProgram(bones_.size() > 1);
+    glUniformMatrix4fv(p.bones, static_cast<GLsizei>(bones_.size()), GL_FALSE, boneUpload_.data());
     if (r->color.a > 0)
-      glUniform4f(model_.tint, r->color.r, r->color.g, r->color.b, 1);
+      glUniform4f(p.tint, r->color.r, r->color.g, r->color.b, 1);
     else
-      glUniform4f(model_.tint, 0, 0, 0, 0);
+      glUniform4f(p.tint, 0, 0, 0, 0);
     // A mirrored object turns its faces inside out.
     bool mirrored = scale.x * scale.y * scale.z < 0;
     if (mirrored) glFrontFace(GL_CCW);

@@ -54,22 +54,34 @@ class SceneRenderer {
     GLuint id = 0;
     GLint viewProj = -1, top = -1, horizon = -1, ground = -1;
   };
+  // A piece of a terrain's mesh: a run of its vertices and the box around them (the
+  // terrain's own space), so the pieces out of view are not sent at all.
+  struct TerrainChunk {
+    GLint first = 0;
+    GLsizei count = 0;
+    Vector3 min, max;
+  };
   struct TerrainMesh {
     gl::GpuMesh mesh;
+    std::vector<TerrainChunk> chunks;
     std::string key;  // what it was built from; rebuilt when that changes
     bool used = false;
   };
 
+  bool BuildModelProgram(bool skinned, ModelProgram& p, std::string& error);
+  const ModelProgram& UseModelProgram(bool skinned);
   const gl::GpuMesh& MeshFor(const ModelData& model);
   // Terrains and models; `animals` false leaves the animals out (the minimap shows icons).
   void DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj, Vector3 camPos,
                     float dt, bool animals);
   void DrawSky(const Camera& camera, float aspect, const struct SkyGradient& sky);
-  void DrawTerrains(World& world);
+  void DrawTerrains(World& world, const Matrix4& viewProj);
   void DrawModels(World& world, float dt, const Matrix4& viewProj, bool animals);
   void WarnOnce(const std::string& key, const std::string& text);
 
-  ModelProgram model_;
+  ModelProgram skinned_;  // animals: each vertex follows its bone
+  ModelProgram static_;   // terrain and props: one matrix for the whole mesh
+  const ModelProgram* current_ = nullptr;
   SkyProgram sky_;
   gl::GpuMesh skyDome_;
   std::map<const ModelData*, gl::GpuMesh> meshes_;
