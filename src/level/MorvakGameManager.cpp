@@ -30,6 +30,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
+#include "player/FreeLookCameraRig.h"
 
 namespace morvak {
 
@@ -131,6 +132,8 @@ void MorvakGameManager::StartingSetup() {
   GameObject* cam = Need(*this, PlayerCam, "PlayerCam");
   if (!cam) return;
   cam->SetActive(true);
+  // A free-look rig follows the chosen animal (a plain camera is placed by the scene).
+  if (auto* rig = cam->GetComponent<FreeLookCameraRig>()) rig->SetTarget(player->transform());
 
   GameObject* icons = Need(*this, PlayerIcon, "PlayerIcon");
   if (!icons) return;

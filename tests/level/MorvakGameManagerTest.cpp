@@ -8,6 +8,8 @@
 
 #include "level/LevelFixture.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/Camera.h"
+#include "player/FreeLookCameraRig.h"
 
 using level_test::LevelFixture;
 using morvak::MorvakGameManager;
@@ -103,6 +105,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerChoice,
                                            PlayerRow{"Third", 2, 2, false},
                                            PlayerRow{"PastTheList", 3, 0, true},
                                            PlayerRow{"Negative", -1, 0, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A camera that is a free-look rig is pointed at the chosen animal; a plain camera is left
+// as the scene placed it.
+struct CameraRow {
+  const char* name;
+  bool rig;      // PlayerCam carries a FreeLookCameraRig (with its pivot and camera)
+  int stored;    // "CurrentPlayer"
+  int expected;  // the animal the rig follows
+};
+
+class CameraTarget : public ManagerTest, public ::testing::WithParamInterface<CameraRow> {};
+
+TEST_P(CameraTarget, TheRigFollowsTheChosenAnimal) {
+  const CameraRow& r = GetParam();
+  morvak::FreeLookCameraRig* rig = nullptr;
+  level.tweak = [&](level_test::LevelObjects& o) {
+    if (!r.rig) return;
+    rig = o.cam->AddComponent<morvak::FreeLookCameraRig>();
+    platform::Transform* pivot =
+        o.cam->world()->CreateGameObject("Pivot", o.cam->transform())->transform();
+    o.cam->world()->CreateGameObject("Camera", pivot)->AddComponent<platform::Camera>();
+  };
+  PlayerPrefs::SetInt("CurrentPlayer", r.stored);
+  level.Load();
+  EXPECT_TRUE(level.o.cam->activeSelf());
+  if (rig) {
+    EXPECT_EQ(rig->m_Target.get(), level.o.players[static_cast<size_t>(r.expected)]->transform());
+  }
+  EXPECT_FALSE(level.w.logged("FreeLookCameraRig")) << level.w.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraTarget,
+                         ::testing::Values(CameraRow{"RigOnTheSecondAnimal", true, 1, 1},
+                                           CameraRow{"RigOnTheFirstWhenOutOfRange", true, 7, 0},
+                                           CameraRow{"PlainCamera", false, 2, 2}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ManagerTest, StrengthIsZeroBeforeTheFirstRunDefaults) {
