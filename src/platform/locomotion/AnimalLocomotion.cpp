@@ -64,7 +64,7 @@ void AnimalLocomotion::Death() {
   WriteAnimator();  // at once: the death pose should not wait for the next step
 }
 
-void AnimalLocomotion::FixedUpdate() {
+void AnimalLocomotion::Update() {
   const float dt = Time::deltaTime();
   if (dt <= 0) return;
   FindCamera();

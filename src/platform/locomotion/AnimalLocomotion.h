@@ -2,7 +2,8 @@
 // (move, jump, primary attack, sprint, an action with its id, and death) into motion over
 // the ground and into its animation parameters.
 //
-// In each physics step:
+// Every frame (in Update, with the frame time, so motion is smooth at any frame rate while
+// the input reader samples the joystick in each physics step):
 //   - the move input (h, v), -1..1 each, is read relative to the heading of the camera
 //     `cameraTransform` (the object tagged "MainCamera" when left empty; the world's +z
 //     when there is none): v goes along the camera's forward over the ground, h along its
@@ -82,7 +83,7 @@ class AnimalLocomotion : public Behaviour {
   Vector3 MoveForward() const;
 
   void Start() override;
-  void FixedUpdate() override;
+  void Update() override;
 
  private:
   void FindCamera();
