@@ -23,23 +23,23 @@ bool MeasureWav(AudioClip& clip, const std::string& where, std::string& error) {
     error = where + ": " + SDL_GetError();
     return false;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &bytes)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &bytes)) {
     error = where + ": not a readable WAV file (" + SDL_GetError() + ")";
     return false;
   }
   SDL_FreeWAV(buffer);
-  const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  if (spec.freq <= 0 || frameBytes <= 0) {
+  const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+  if (wav.freq <= 0 || frameBytes <= 0) {
     error = where + ": WAV file without a sample rate or channels";
     return false;
   }
-  clip.frequency = spec.freq;
-  clip.channels = spec.channels;
+  clip.frequency = wav.freq;
+  clip.channels = wav.channels;
   clip.length =
-      static_cast<float>(bytes / static_cast<Uint32>(frameBytes)) / static_cast<float>(spec.freq);
+      static_cast<float>(bytes / static_cast<Uint32>(frameBytes)) / static_cast<float>(wav.freq);
   return true;
 }
 
