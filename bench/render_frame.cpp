@@ -3,6 +3,8 @@
 // at 1280 x 720, as a ratio to an empty frame (clear and show) measured in the same run on
 // the same window, and the time from the start of the process to the first drawn frame.
 // Without a display the window opens on SDL's offscreen driver (software rendering).
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +35,13 @@ using namespace platform;
 namespace {
 
 const auto g_processStart = std::chrono::steady_clock::now();
+
+// CPU time this thread has used, in milliseconds.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 GameObject* UiObject(World& w, const char* name, GameObject* parent, Vector2 anchor, Vector2 pos,
                      Vector2 size) {
@@ -197,7 +206,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 10; ++i)
     world.Step(frame);  // warm up: every atlas and mesh exists
   const int runs = 60;
+  const double cpu0 = ThreadCpuMs();
   const double levelMs = bench::MedianMs(runs, [&] { world.Step(frame); });
+  // The main thread's own share (vertex work, state, the game), apart from the pixel threads.
+  const double levelCpuMs = (ThreadCpuMs() - cpu0) / runs;
   const auto stats = render.lastFrame();
 
   auto timed = [&] {
@@ -229,6 +241,9 @@ int main(int argc, char** argv) {
     cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
     for (GameObject* g : all3d)
       g->SetActive(true);
+    // The whole level once more: against the first figure it shows how much of that was
+    // still warming up.
+    std::printf("  level again      %.3f ms\n", timed());
   }
 
   // The empty frame: the same window and camera, nothing to draw but the clear.
@@ -237,10 +252,11 @@ int main(int argc, char** argv) {
   const double emptyMs = timed();
 
   std::printf(
-      "  level frame %.3f ms, empty frame %.3f ms (%d models drawn, %d culled, %d draw "
-      "calls, %d UI quads, %s)\n",
-      levelMs, emptyMs, stats.models, stats.culled, stats.drawCalls, stats.uiQuads,
-      render.window()->glRenderer().c_str());
+      "  level frame %.3f ms, empty frame %.3f ms (%d models drawn, %d of them coarse, %d "
+      "culled, %d draw calls, %d UI quads, %d minimap redraws, %s)\n",
+      levelMs, emptyMs, stats.models, stats.coarseModels, stats.culled, stats.drawCalls,
+      stats.uiQuads, stats.minimapRedraws, render.window()->glRenderer().c_str());
+  std::printf("  main thread %.3f ms CPU a level frame (mean)\n", levelCpuMs);
   bench::Print("render_level_frame_ratio", emptyMs > 0 ? levelMs / emptyMs : 0, "x", 3);
   bench::Print("render_first_frame", firstFrame, "ms", 300);
   std::printf("  first frame %.1f ms after the window was asked for\n", render.firstFrameMs());

@@ -1,8 +1,11 @@
 // Low-poly mesh building: flat faces, each with its own normal and colour.
 #include "platform/render/MeshBuilder.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -30,6 +33,14 @@ void Basis(Vector3 axis, Vector3& u, Vector3& v) {
 }
 
 }  // namespace
+
+int MeshBuilder::Segments(int n, int least) const {
+  if (detail >= 1) return n;
+  // A part already as coarse as `least` keeps its segments: fewer would change its outline
+  // by more than the coarse copy allows.
+  return std::max(std::min(n, least),
+                  static_cast<int>(std::lround(static_cast<float>(n) * detail)));
+}
 
 void MeshBuilder::Push(Vector3 p, Vector3 n) {
   MeshVertex v{};
@@ -83,6 +94,7 @@ void MeshBuilder::Frustum(Vector3 from, Vector3 to, float r0, float r1, int side
   Vector3 axis = to - from;
   float len = axis.magnitude();
   if (len < 1e-6f || sides < 3) return;
+  sides = Segments(sides, 5);
   axis = axis / len;
   Vector3 u, v;
   Basis(axis, u, v);
@@ -109,7 +121,7 @@ void MeshBuilder::Frustum(Vector3 from, Vector3 to, float r0, float r1, int side
 
 void MeshBuilder::Ellipsoid(Vector3 center, Vector3 radii, int slices, int stacks,
                             Quaternion rotation) {
-  Lumpy(center, radii, slices, stacks, rotation, 0, 0);
+  Lumpy(center, radii, Segments(slices, 6), Segments(stacks, 3), rotation, 0, 0);
 }
 
 void MeshBuilder::Rock(Vector3 center, Vector3 radii, float roughness, unsigned seed) {
@@ -192,6 +204,58 @@ bool ParseHexColor(const char* text, Color& out) {
   }
   out = {vals[0] / 255.0f, vals[1] / 255.0f, vals[2] / 255.0f, vals[3] / 255.0f};
   return true;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+IndexedMesh ShareVertices(const std::vector<MeshVertex>& triangles) {
+  // Corners are the same vertex when they have the same place, colour, bone and tint and
+  // normals that differ by no more than rounding (the two triangles of a flat quad work out
+  // their normals separately); the first corner's normal is kept. 1/4096 of a radian turns
+  // the light on a face by far less than one step of an 8-bit colour.
+  constexpr float kNormalStep = 4096;
+  struct Key {
+    float p[3];
+    std::int32_t n[3];
+    std::uint8_t c[6];
+    bool operator==(const Key& o) const {
+      return std::memcmp(p, o.p, sizeof p) == 0 && std::memcmp(n, o.n, sizeof n) == 0 &&
+             std::memcmp(c, o.c, sizeof c) == 0;
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      size_t h = 1469598103934665603ull;
+      auto mix = [&h](const void* data, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i)
+          h = (h ^ b[i]) * 1099511628211ull;
+      };
+      mix(k.p, sizeof k.p);
+      mix(k.n, sizeof k.n);
+      mix(k.c, sizeof k.c);
+      return h;
+    }
+  };
+  auto step = [](float v) { return static_cast<std::int32_t>(std::lround(v * kNormalStep)); };
+  IndexedMesh out;
+  out.indices.reserve(triangles.size());
+  std::unordered_map<Key, std::uint32_t, KeyHash> seen;
+  for (const MeshVertex& v : triangles) {
+    Key k{{v.px, v.py, v.pz},
+          {step(v.nx), step(v.ny), step(v.nz)},
+          {v.r, v.g, v.b, v.a, v.bone, v.tint}};
+    auto [it, added] = seen.emplace(k, static_cast<std::uint32_t>(out.vertices.size()));
+    if (added) {
+      MeshVertex copy = v;
+      copy.pad0 = copy.pad1 = 0;
+      out.vertices.push_back(copy);
+    }
+    out.indices.push_back(it->second);
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -27,6 +27,10 @@ class MeshBuilder {
   Color color = Color::white();
   int bone = 0;
   bool tint = false;
+  // The share of their segments that round parts (frustums, ellipsoids) get: below 1 for the
+  // coarse copy of a model that is shown far away. Rocks keep theirs (their lumps are their
+  // shape).
+  float detail = 1;
 
   // A triangle whose front faces the side its corners turn anticlockwise when seen from
   // there (as the outward normal cross(b - a, c - a) says).
@@ -58,10 +62,20 @@ class MeshBuilder {
 
  private:
   void Push(Vector3 p, Vector3 n);
+  int Segments(int n, int least) const;
   void Lumpy(Vector3 center, Vector3 radii, int slices, int stacks, Quaternion rotation,
              float roughness, unsigned seed);
   std::vector<MeshVertex> vertices_;
 };
+
+// A triangle list with each distinct vertex stored once: the faces are unchanged (a vertex
+// is shared only where every attribute of it is the same, as the two triangles of a flat
+// quad share an edge), but the GPU shades each shared corner once instead of per triangle.
+struct IndexedMesh {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;  // three per triangle, in the input's order
+};
+IndexedMesh ShareVertices(const std::vector<MeshVertex>& triangles);
 
 // Colours as the content writes them: "#RRGGBB" or "#RRGGBBAA". False on anything else.
 bool ParseHexColor(const char* text, Color& out);

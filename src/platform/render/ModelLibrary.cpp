@@ -81,7 +81,7 @@ Vector3 OnBody(Vector3 c, Vector3 r, float u, float v, float side) {
   return c + Vector3{x, y, z};
 }
 
-std::unique_ptr<ModelData> BuildAnimal(const AnimalKind& s) {
+std::unique_ptr<ModelData> BuildAnimal(const AnimalKind& s, float detail) {
   auto m = std::make_unique<ModelData>();
   m->name = s.name;
   m->animal = true;
@@ -89,6 +89,7 @@ std::unique_ptr<ModelData> BuildAnimal(const AnimalKind& s) {
   const Color coat = Hex(s.coat), legC = Hex(s.legs), headC = Hex(s.head), accent = Hex(s.accent);
   const Color eye = Hex("#111111");
   MeshBuilder b;
+  b.detail = detail;
 
   const float bodyY = s.legLen + s.bodyH * 0.25f;  // middle of the body
   const Vector3 bodyC{0, bodyY, 0};
@@ -555,10 +556,11 @@ const std::pair<const char*, PropFn> kProps[] = {
     {"Plane", Plane},
 };
 
-std::unique_ptr<ModelData> BuildProp(const char* name, const PropFn& fn) {
+std::unique_ptr<ModelData> BuildProp(const char* name, const PropFn& fn, float detail) {
   auto m = std::make_unique<ModelData>();
   m->name = name;
   MeshBuilder b;
+  b.detail = detail;
   fn(b, *m);
   m->vertices = b.Take();
   m->bones = {{"Root", -1, {0, 0, 0}}};
@@ -587,16 +589,32 @@ const ModelData* ModelLibrary::Find(std::string_view name) {
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return it->second.get();
   std::unique_ptr<ModelData> built;
+  // The coarse copy comes from the same code with fewer segments.
+  constexpr float kCoarse = 0.5f;
   for (const AnimalKind& s : kAnimals)
-    if (name == s.name) built = BuildAnimal(s);
+    if (name == s.name) {
+      built = BuildAnimal(s, 1);
+      built->coarse = BuildAnimal(s, kCoarse)->vertices;
+    }
   if (!built)
     for (const auto& [propName, fn] : kProps)
-      if (name == propName) built = BuildProp(propName, fn);
+      if (name == propName) {
+        built = BuildProp(propName, fn, 1);
+        built->coarse = BuildProp(propName, fn, kCoarse)->vertices;
+      }
   if (!built) return nullptr;
   ComputeBounds(*built);
   const ModelData* raw = built.get();
   cache.emplace(std::string(name), std::move(built));
   return raw;
+}
+
+ModelDetail ModelLibrary::DetailFor(float radius, float distance, float pixelsPerUnit) {
+  if (distance <= 1e-4f) return ModelDetail::Full;  // the camera is inside it
+  const float pixels = radius / distance * pixelsPerUnit;
+  if (pixels < kHiddenBelowPixels) return ModelDetail::Hidden;
+  if (pixels < kCoarseBelowPixels) return ModelDetail::Coarse;
+  return ModelDetail::Full;
 }
 
 const std::vector<std::string>& ModelLibrary::Names() {

@@ -46,14 +46,30 @@ struct ModelData {
   std::string name;
   bool animal = false;
   std::vector<MeshVertex> vertices;
+  // The same model with about half the segments in its round parts, for where it is so
+  // small on the screen that the difference is below a pixel (see ModelLibrary::DetailFor).
+  std::vector<MeshVertex> coarse;
   std::vector<ModelBone> bones;  // bone 0 is the root; a static model has only that
   AnimalRig rig;
   Vector3 boundsMin, boundsMax;
   Color coat;  // the colour its tinted faces have unless a renderer overrides it
 };
 
+// How much of a model to draw at its size on the screen.
+enum class ModelDetail { Full, Coarse, Hidden };
+
 class ModelLibrary {
  public:
+  // Below this radius on the screen (pixels) the coarse mesh differs from the full one by
+  // less than a pixel: its round parts, with about half their segments (never fewer than 5
+  // around a limb or 6 around a body), move the outline by about a tenth of the model's
+  // radius at most.
+  static constexpr float kCoarseBelowPixels = 8;
+  // Below this radius (pixels: under two across) a model is not drawn at all.
+  static constexpr float kHiddenBelowPixels = 1;
+  // The detail for a model of bounding radius `radius` (world units) at `distance` (world
+  // units) from a camera that shows `pixelsPerUnit` pixels for a world unit at distance 1.
+  static ModelDetail DetailFor(float radius, float distance, float pixelsPerUnit);
   // The model of that name, or null for a name the library does not know.
   static const ModelData* Find(std::string_view name);
   // Every model name, animals first.

@@ -38,7 +38,8 @@ struct RenderService::Impl {
     scene->Draw(world, w, h, world.time().deltaTime);
     ui->Draw(world, w, h, *scene);
     const SceneRenderer::Stats& s = scene->stats();
-    stats = {s.models, s.culled, s.terrains, s.drawCalls + ui->drawCalls(), ui->quads()};
+    stats = {s.models,    s.culled, s.terrains,      s.drawCalls + ui->drawCalls(),
+             ui->quads(), s.coarse, s.minimapRedraws};
     return true;
   }
 };

@@ -48,10 +48,12 @@ class RenderService : public Service {
 
   struct FrameStats {
     int models = 0;  // models drawn in the last frame
-    int culled = 0;  // models outside the view
+    int culled = 0;  // models outside the view or too small on the screen to show
     int terrains = 0;
     int drawCalls = 0;
-    int uiQuads = 0;  // UI quads drawn
+    int uiQuads = 0;         // UI quads drawn
+    int coarseModels = 0;    // of the models drawn, with their coarse mesh
+    int minimapRedraws = 0;  // minimap pictures drawn anew (the others showed a kept one)
   };
   FrameStats lastFrame() const;
   int framesDrawn() const;

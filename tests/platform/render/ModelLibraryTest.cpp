@@ -3,6 +3,7 @@
 // their relative sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/render/ModelLibrary.h"
@@ -101,6 +102,84 @@ TEST(ModelLibrary, OnlyTheCoatTakesTheColourOverride) {
   }
   EXPECT_GT(coat, 0);
   EXPECT_GT(fixedDark, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelLibrary, DetailFollowsTheSizeOnTheScreen) {
+  // 360 pixels for a unit at distance 1: a 720-pixel-high view with a 90 degree field.
+  const float ppu = 360;
+  struct Case {
+    const char* name;
+    float radius, distance;
+    ModelDetail want;
+  };
+  const Case cases[] = {
+      {"near", 2, 10, ModelDetail::Full},                    // 72 px
+      {"just over the limit", 1, 44, ModelDetail::Full},     // 8.2 px
+      {"just under the limit", 1, 46, ModelDetail::Coarse},  // 7.8 px
+      {"far", 2, 200, ModelDetail::Coarse},                  // 3.6 px
+      {"a dot", 0.5f, 400, ModelDetail::Hidden},             // 0.45 px
+      {"camera inside", 2, 0, ModelDetail::Full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ModelLibrary::DetailFor(c.radius, c.distance, ppu), c.want);
+  }
+  // Twice the pixels (a window twice as high) keeps the full mesh twice as far.
+  EXPECT_EQ(ModelLibrary::DetailFor(1, 46, 2 * ppu), ModelDetail::Full);
+}
+
+TEST(ModelLibrary, CoarseMeshIsTheSameModelWithFewerFaces) {
+  for (const std::string& name : ModelLibrary::Names()) {
+    SCOPED_TRACE(name);
+    const ModelData* m = ModelLibrary::Find(name);
+    ASSERT_FALSE(m->coarse.empty());
+    EXPECT_LE(m->coarse.size(), m->vertices.size());
+    EXPECT_EQ(m->coarse.size() % 3, 0u);
+    // About the full model's box (a coarser ring has its corners on the same circle, at
+    // other angles), and its vertices move with the same bones.
+    const Vector3 size = m->boundsMax - m->boundsMin;
+    const float slack = 0.1f * std::max({size.x, size.y, size.z});
+    for (const MeshVertex& v : m->coarse) {
+      ASSERT_LT(v.bone, m->bones.size());
+      ASSERT_GE(v.px, m->boundsMin.x - slack);
+      ASSERT_LE(v.px, m->boundsMax.x + slack);
+      ASSERT_GE(v.py, m->boundsMin.y - slack);
+      ASSERT_LE(v.py, m->boundsMax.y + slack);
+      ASSERT_GE(v.pz, m->boundsMin.z - slack);
+      ASSERT_LE(v.pz, m->boundsMax.z + slack);
+    }
+  }
+  // The animals, made of round parts, lose a good share of their faces.
+  const ModelData* deer = ModelLibrary::Find("Deer");
+  EXPECT_LT(deer->coarse.size(), deer->vertices.size() * 9 / 10);
+}
+
+TEST(MeshBuilder, SharedVerticesKeepEveryTriangle) {
+  MeshBuilder b;
+  b.color = {1, 0, 0};
+  b.Box({0, 0, 0}, {1, 2, 3});
+  b.color = {0, 1, 0};
+  b.Box({0, 0, 0}, {1, 2, 3});  // the same corners in another colour are other vertices
+  const std::vector<MeshVertex>& flat = b.vertices();
+  const IndexedMesh shared = ShareVertices(flat);
+  // Each face's quad keeps its own four corners: 6 faces x 4 corners per box.
+  EXPECT_EQ(shared.vertices.size(), 48u);
+  ASSERT_EQ(shared.indices.size(), flat.size());
+  for (size_t i = 0; i < flat.size(); ++i) {
+    const MeshVertex& a = flat[i];
+    const MeshVertex& s = shared.vertices[shared.indices[i]];
+    ASSERT_EQ(a.px, s.px);
+    ASSERT_EQ(a.py, s.py);
+    ASSERT_EQ(a.pz, s.pz);
+    ASSERT_NEAR(a.nx, s.nx, 1e-3f);
+    ASSERT_NEAR(a.ny, s.ny, 1e-3f);
+    ASSERT_NEAR(a.nz, s.nz, 1e-3f);
+    ASSERT_EQ(a.g, s.g);
+  }
 }
 
 }  // namespace

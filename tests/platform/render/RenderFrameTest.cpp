@@ -391,6 +391,33 @@ TEST_F(RenderHudTest, MinimapShowsTheGroundAndTheIcons) {
   EXPECT_GT(At(f, 260, 60).g, 190);
 }
 
+TEST_F(RenderHudTest, MinimapKeepsItsPictureUntilTheTargetMovesFar) {
+  GameObject* player = w->CreateGameObject("Player");
+  player->transform()->SetPosition({25, 0, 25});
+  // A dark rock beside the player shows on the snow of the map.
+  GameObject* rock = w->CreateGameObject("Rock");
+  rock->transform()->SetPosition({25, 0, 25});
+  rock->AddComponent<ModelRenderer>()->model = "Box";
+  rock->GetComponent<ModelRenderer>()->scale = 6;
+  rock->GetComponent<ModelRenderer>()->color = {0.1f, 0.1f, 0.1f, 1};
+  auto* minimap = Place("Minimap", 260, 60, 100, 100)->AddComponent<Minimap>();
+  minimap->target = player;
+  minimap->SetHeight(30);
+  auto f = Frame();
+  EXPECT_EQ(render_->lastFrame().minimapRedraws, 1);
+  EXPECT_LT(At(f, 260, 60).r, 120);  // the box under the map's centre
+  // A still view shows the kept picture.
+  f = Frame();
+  EXPECT_EQ(render_->lastFrame().minimapRedraws, 0);
+  EXPECT_LT(At(f, 260, 60).r, 120);
+  // The target moves far: the map is drawn anew at once and the box is gone from it.
+  player->transform()->SetPosition({70, 0, 70});
+  f = Frame();
+  EXPECT_EQ(render_->lastFrame().minimapRedraws, 1);
+  EXPECT_GT(At(f, 260, 60).r, 190);
+  EXPECT_GT(At(f, 260, 60).g, 190);
+}
+
 TEST_F(RenderHudTest, PressedButtonLooksDarker) {
   GameObject* go = Place("Pause", 40, 20, 60, 30);
   go->AddComponent<Image>()->color = Color::white();

@@ -77,7 +77,37 @@ GpuMesh Upload(const std::vector<MeshVertex>& vertices) {
   return m;
 }
 
+GpuMesh UploadIndexed(const std::vector<MeshVertex>& triangles) {
+  const IndexedMesh shared = ShareVertices(triangles);
+  GpuMesh m = Upload(shared.vertices);
+  m.count = static_cast<GLsizei>(shared.indices.size());
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  if (shared.vertices.size() <= 0xFFFF) {
+    // Half the index bytes to fetch.
+    std::vector<std::uint16_t> small(shared.indices.begin(), shared.indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * 2), small.data(),
+                 GL_STATIC_DRAW);
+    m.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shared.indices.size() * 4),
+                 shared.indices.data(), GL_STATIC_DRAW);
+    m.indexType = GL_UNSIGNED_INT;
+  }
+  glBindVertexArray(0);
+  return m;
+}
+
+void DrawAll(const GpuMesh& mesh) {
+  if (mesh.ebo)
+    glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
+  else
+    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+}
+
 void Free(GpuMesh& mesh) {
+  if (mesh.ebo) glDeleteBuffers(1, &mesh.ebo);
   if (mesh.vbo) glDeleteBuffers(1, &mesh.vbo);
   if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
   mesh = {};

@@ -18,9 +18,15 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::s
 // A mesh on the GPU in the MeshVertex layout.
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
-  GLsizei count = 0;
+  GLuint ebo = 0;        // index buffer of an indexed mesh, 0 for a plain triangle list
+  GLenum indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT when indexed
+  GLsizei count = 0;     // vertices (or indices) to draw
 };
 GpuMesh Upload(const std::vector<MeshVertex>& vertices);
+// The same triangles with each distinct vertex stored and shaded once.
+GpuMesh UploadIndexed(const std::vector<MeshVertex>& triangles);
+// Draws the whole mesh; its vertex array must be bound.
+void DrawAll(const GpuMesh& mesh);
 void Free(GpuMesh& mesh);
 
 // The attribute locations of the MeshVertex layout, shared by the shaders.

@@ -221,6 +221,8 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [id, t] : terrains_)
     gl::Free(t.mesh);
   gl::Free(skyDome_);
+  for (auto& [id, m] : minimaps_)
+    FreeMinimapPicture(m);
   if (skinned_.id) glDeleteProgram(skinned_.id);
   if (static_.id) glDeleteProgram(static_.id);
   if (sky_.id) glDeleteProgram(sky_.id);
@@ -259,14 +261,24 @@ void SceneRenderer::WarnOnce(const std::string& key, const std::string& text) {
   if (warned_.insert(key).second) Debug::LogWarning(text);
 }
 
-const gl::GpuMesh& SceneRenderer::MeshFor(const ModelData& model) {
-  auto it = meshes_.find(&model);
+const gl::GpuMesh& SceneRenderer::MeshFor(const std::vector<MeshVertex>& triangles) {
+  auto it = meshes_.find(&triangles);
   if (it != meshes_.end()) return it->second;
-  return meshes_.emplace(&model, gl::Upload(model.vertices)).first->second;
+  return meshes_.emplace(&triangles, gl::UploadIndexed(triangles)).first->second;
 }
 
 void SceneRenderer::Draw(World& world, int width, int height, float dt) {
   stats_ = {};
+  // Minimaps that were not shown last frame are gone or hidden: their pictures go too.
+  for (auto it = minimaps_.begin(); it != minimaps_.end();) {
+    if (!it->second.used) {
+      FreeMinimapPicture(it->second);
+      it = minimaps_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   Camera* cam = Camera::FindMain(world);
@@ -299,11 +311,14 @@ void SceneRenderer::Draw(World& world, int width, int height, float dt) {
   // The sky first, as a backdrop that neither tests nor writes depth: the cheapest pixels.
   if (drawSky) DrawSky(*cam, aspect, sky);
   const Matrix4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
-  DrawContents(world, rs, viewProj, cam->transform()->position(), dt, true);
+  const float pixelsPerUnit =
+      static_cast<float>(height) * 0.5f /
+      std::tan(Mathf::Clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+  DrawContents(world, rs, viewProj, cam->transform()->position(), pixelsPerUnit, dt, true);
 }
 
 void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj,
-                                 Vector3 camPos, float dt, bool animals) {
+                                 Vector3 camPos, float pixelsPerUnit, float dt, bool animals) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -331,7 +346,7 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
   }
   current_ = nullptr;
 
-  DrawModels(world, dt, viewProj, animals);
+  DrawModels(world, dt, viewProj, camPos, pixelsPerUnit, animals);
   DrawTerrains(world, viewProj);
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
@@ -345,16 +360,17 @@ const SceneRenderer::ModelProgram& SceneRenderer::UseModelProgram(bool skinned) 
   return *p;
 }
 
-void SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int x, int y, int w, int h) {
-  if (w <= 0 || h <= 0) return;
-  const RenderSettings* found = world.FindService<RenderSettings>();
-  RenderSettings rs = found ? *found : DefaultSettings();
-  rs.fog = false;  // the map shows everything in its square
-  glViewport(x, y, w, h);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, w, h);
-  glClearColor(0.12f, 0.14f, 0.12f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void SceneRenderer::FreeMinimapPicture(MinimapPicture& picture) {
+  if (picture.framebuffer) glDeleteFramebuffers(1, &picture.framebuffer);
+  if (picture.color) glDeleteTextures(1, &picture.color);
+  if (picture.depth) glDeleteRenderbuffers(1, &picture.depth);
+  picture.framebuffer = picture.color = picture.depth = 0;
+  picture.width = picture.height = 0;
+  picture.policy.Invalidate();
+}
+
+GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, int h) {
+  if (w <= 0 || h <= 0) return 0;
   // Straight down from above the target; the world's +z (or the target's forward) is up on
   // the map, +x to the right, and the view reaches viewExtent() to each edge.
   Vector3 up = Vector3::forward();
@@ -365,14 +381,71 @@ void SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int x, int
     if (f.sqrMagnitude() > 1e-8f) up = f.normalized();
   }
   const Vector3 pos = minimap.cameraPosition();
-  const Quaternion rot = Quaternion::LookRotation(Vector3::down(), up);
   const float height = std::max(minimap.height(), 0.1f);
   const float fov = Mathf::Clamp(minimap.fieldOfView, 1.0f, 179.0f);
+  const MinimapView view{pos, up, height, fov, w, h};
+
+  MinimapPicture& picture = minimaps_[minimap.GetInstanceID()];
+  picture.used = true;
+  if (picture.framebuffer && (picture.width != w || picture.height != h))
+    FreeMinimapPicture(picture);
+  if (!picture.framebuffer) {
+    glGenTextures(1, &picture.color);
+    glBindTexture(GL_TEXTURE_2D, picture.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Shown pixel for pixel at the size it was drawn.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &picture.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, picture.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &picture.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, picture.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!complete) {
+      WarnOnce("minimap-fbo",
+               "Render: the minimap's picture cannot be drawn off screen; the "
+               "map stays empty");
+      FreeMinimapPicture(picture);
+      return 0;
+    }
+    picture.width = w;
+    picture.height = h;
+  }
+  if (!picture.policy.NeedsRefresh(view)) {
+    picture.policy.Reused();
+    return picture.color;
+  }
+
+  const RenderSettings* found = world.FindService<RenderSettings>();
+  RenderSettings rs = found ? *found : DefaultSettings();
+  rs.fog = false;  // the map shows everything in its square
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.12f, 0.14f, 0.12f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const Quaternion rot = Quaternion::LookRotation(Vector3::down(), up);
   const Matrix4 proj =
       Matrix4::Perspective(fov, 1.0f, std::max(0.1f, height * 0.01f), height * 4 + 100);
   // Animals show as their icons on the map, so the map draws the ground and the props.
-  DrawContents(world, rs, proj * Matrix4::View(pos, rot), pos, 0, false);
-  glDisable(GL_SCISSOR_TEST);
+  const float pixelsPerUnit = static_cast<float>(h) * 0.5f / std::tan(fov * 0.5f * Mathf::Deg2Rad);
+  DrawContents(world, rs, proj * Matrix4::View(pos, rot), pos, pixelsPerUnit, 0, false);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  picture.policy.Refreshed(view);
+  ++stats_.minimapRedraws;
+  return picture.color;
 }
 
 void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradient& sky) {
@@ -461,8 +534,10 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
   }
 }
 
-void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, bool animals) {
+void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
+                               float pixelsPerUnit, bool animals) {
   const Frustum frustum(viewProj);
+  draws_.clear();
   for (ModelRenderer* r : world.FindObjectsOfType<ModelRenderer>()) {
     if (!r->isActiveAndEnabled()) continue;
     const ModelData* model = ModelLibrary::Find(r->model);
@@ -503,15 +578,31 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     Vector3 centre = (model->boundsMin + model->boundsMax) * 0.5f;
     float radius = ((model->boundsMax - model->boundsMin) * 0.5f).magnitude() * MaxAxis(scale) *
                    (model->animal ? 1.4f : 1.0f);
-    if (!frustum.SphereVisible(world4.MultiplyPoint3x4(centre), radius)) {
+    const Vector3 worldCentre = world4.MultiplyPoint3x4(centre);
+    if (!frustum.SphereVisible(worldCentre, radius)) {
       ++stats_.culled;
       continue;
     }
+    const float distance = (worldCentre - camPos).magnitude();
+    const ModelDetail detail = ModelLibrary::DetailFor(radius, distance, pixelsPerUnit);
+    if (detail == ModelDetail::Hidden) {
+      ++stats_.culled;
+      continue;
+    }
+    const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
+    if (coarse) ++stats_.coarse;
+    draws_.push_back({r, model, &MeshFor(coarse ? model->coarse : model->vertices), world4, angles,
+                      scale.x * scale.y * scale.z < 0, distance});
+  }
 
-    BoneMatrices(*model, angles, bones_);
+  std::sort(draws_.begin(), draws_.end(),
+            [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
+  for (const ModelDraw& d : draws_) {
+    const ModelRenderer* r = d.renderer;
+    BoneMatrices(*d.model, d.angles, bones_);
     boneUpload_.resize(bones_.size() * 16);
     for (size_t i = 0; i < bones_.size(); ++i) {
-      Matrix4 m = world4 * bones_[i];
+      Matrix4 m = d.world * bones_[i];
       std::copy(m.m, m.m + 16, boneUpload_.begin() + static_cast<std::ptrdiff_t>(i * 16));
     }
     const ModelProgram& p = UseModelProgram(bones_.size() > 1);
@@ -521,12 +612,10 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     else
       glUniform4f(p.tint, 0, 0, 0, 0);
     // A mirrored object turns its faces inside out.
-    bool mirrored = scale.x * scale.y * scale.z < 0;
-    if (mirrored) glFrontFace(GL_CCW);
-    const gl::GpuMesh& mesh = MeshFor(*model);
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
-    if (mirrored) glFrontFace(GL_CW);
+    if (d.mirrored) glFrontFace(GL_CCW);
+    glBindVertexArray(d.mesh->vao);
+    gl::DrawAll(*d.mesh);
+    if (d.mirrored) glFrontFace(GL_CW);
     ++stats_.models;
     ++stats_.drawCalls;
   }

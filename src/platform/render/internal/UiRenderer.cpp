@@ -488,8 +488,14 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
   Flush();
   const int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
   const int w = static_cast<int>(std::lround(r.width)), h = static_cast<int>(std::lround(r.height));
-  scene.DrawMinimap(world, minimap, x, y, w, h);
+  const GLuint picture = scene.DrawMinimap(world, minimap, w, h);
   Begin(width_, height_);
+  if (picture) {
+    Use(picture, false);
+    Quad({static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+          static_cast<float>(h)},
+         {0, 1, 1, 0}, Color::white());
+  }
   const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
   for (const Minimap::IconView& iv : minimap.Icons()) {
     const MinimapIcon* icon = iv.icon;
