@@ -130,6 +130,8 @@ ICONS = {
         ("#85807B", [ellipse(42, 29, 5, 7)]),
         ("#F4F0E6", [segment(49, 36, 53, 40, 2)]),
     ]),
+    # The on-screen joystick's knob: a plain light disc with the badges' rim.
+    "Knob": ("#F2F2F2", []),
 }
 
 
