@@ -23,13 +23,13 @@ class Waiter : public Behaviour {
   int n = 0;
   void Later() { ++n; }
   Routine Wait() {
-    for (;;) co_await WaitForSeconds{1000.0f};
+    for (;;)
+      co_await WaitForSeconds{1000.0f};
   }
 };
 
-const bool kWaiter = RegisterClass<Waiter>("BenchWaiter", [](ClassBuilder<Waiter>& c) {
-  c.Method("Later", &Waiter::Later);
-});
+const bool kWaiter = RegisterClass<Waiter>(
+    "BenchWaiter", [](ClassBuilder<Waiter>& c) { c.Method("Later", &Waiter::Later); });
 
 constexpr int kCount = 10000;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -45,13 +45,15 @@ int main() {
   Debug::SetEcho(false);
   {
     World w;
-    for (int i = 0; i < kCount; ++i) w.CreateGameObject("b")->AddComponent<Trivial>();
+    for (int i = 0; i < kCount; ++i)
+      w.CreateGameObject("b")->AddComponent<Trivial>();
     bench::Print("core_frame_10000_updates", FrameMs(w), "ms", 0.2);
   }
   {
     World w;
     GameObject* holder = w.CreateGameObject("holder");
-    for (int i = 0; i < kCount; ++i) holder->AddComponent<Waiter>()->Invoke("Later", 1000.0f);
+    for (int i = 0; i < kCount; ++i)
+      holder->AddComponent<Waiter>()->Invoke("Later", 1000.0f);
     bench::Print("core_frame_10000_delayed_calls", FrameMs(w), "ms", 0.2);
   }
   {

@@ -14,7 +14,9 @@ namespace morvak {
 
 using namespace platform;
 
-void AppHost::Frame() { world_.Step(ScenarioRunner::kFrameSeconds); }
+void AppHost::Frame() {
+  world_.Step(ScenarioRunner::kFrameSeconds);
+}
 
 bool AppHost::Click(const std::string& path, std::string& why) {
   auto result = world_.GetService<UIService>().TryClick(path);
@@ -57,7 +59,9 @@ bool AppHost::LabelText(const std::string& path, std::string& text) {
   return true;
 }
 
-bool AppHost::WasPlayed(const std::string& clip) { return world_.GetService<AudioService>().WasPlayed(clip); }
+bool AppHost::WasPlayed(const std::string& clip) {
+  return world_.GetService<AudioService>().WasPlayed(clip);
+}
 
 bool AppHost::Screenshot(const std::string& file, std::string& why) {
   RenderService* render = rendering_ ? world_.FindService<RenderService>() : nullptr;

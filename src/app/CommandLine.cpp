@@ -76,7 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           cl.seed = static_cast<unsigned>(n);
           cl.seedGiven = true;
         } else {
-          cl.error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX) + ", not '" + value + "'";
+          cl.error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX) +
+                     ", not '" + value + "'";
         }
       }
     } else if (arg == "--scene") {

@@ -10,14 +10,14 @@ struct CommandLine {
   bool headless = false;
   bool help = false;
   bool version = false;
-  std::string dataDir;      // empty: the user's data folder
+  std::string dataDir;  // empty: the user's data folder
   bool seedGiven = false;
   unsigned seed = 0;
-  std::string scene;        // empty: the first scene of a run
-  std::string script;       // a scenario file to play
-  std::string screenshot;   // write a PNG after `frames` frames, then quit
+  std::string scene;       // empty: the first scene of a run
+  std::string script;      // a scenario file to play
+  std::string screenshot;  // write a PNG after `frames` frames, then quit
   int frames = 0;
-  std::string error;        // set when the line cannot be used
+  std::string error;  // set when the line cannot be used
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

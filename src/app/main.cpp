@@ -37,7 +37,9 @@ namespace {
 const char* const kFirstScenes[] = {"Splash", "MorvakGame"};
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+  g_stop = 1;
+}
 
 std::string FirstScene(World& world, const morvak::CommandLine& cl) {
   if (!cl.scene.empty()) return cl.scene;
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   morvak::CommandLine cl = morvak::ParseCommandLine(args);
   if (!cl.error.empty()) {
-    std::fprintf(stderr, "morvak: %s\nTry 'morvak --help' for more information.\n", cl.error.c_str());
+    std::fprintf(stderr, "morvak: %s\nTry 'morvak --help' for more information.\n",
+                 cl.error.c_str());
     return 2;
   }
   if (cl.help) {
@@ -83,11 +86,16 @@ int main(int argc, char** argv) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  Random::InitState(cl.seedGiven ? cl.seed : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  Random::InitState(
+      cl.seedGiven
+          ? cl.seed
+          : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
   std::string dataDir = cl.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : cl.dataDir;
   if (dataDir.empty())
-    Debug::LogError("No folder for saved progress (neither XDG_DATA_HOME nor HOME is set): progress is not kept");
+    Debug::LogError(
+        "No folder for saved progress (neither XDG_DATA_HOME nor HOME is set): progress is not "
+        "kept");
   else
     PlayerPrefs::Open(dataDir);
 
@@ -101,7 +109,8 @@ int main(int argc, char** argv) {
   if (rendering) {
     RenderService& render = world.GetService<RenderService>();
     if (!render.Open({.title = "Morvak"})) {
-      std::fprintf(stderr, "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
+      std::fprintf(stderr,
+                   "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
                    render.openError().c_str());
       return 1;
     }
@@ -116,7 +125,8 @@ int main(int argc, char** argv) {
   if (!cl.script.empty()) {
     morvak::AppHost host(world, rendering);
     if (!cl.scene.empty() && !world.LoadSceneNow(cl.scene)) {
-      std::fprintf(stderr, "morvak: the scene '%s' could not be loaded (see the log)\n", cl.scene.c_str());
+      std::fprintf(stderr, "morvak: the scene '%s' could not be loaded (see the log)\n",
+                   cl.scene.c_str());
       return 1;
     }
     platform::ScenarioRunner runner(host, std::cout);
@@ -125,14 +135,16 @@ int main(int argc, char** argv) {
 
   const std::string first = FirstScene(world, cl);
   if (!world.LoadSceneNow(first)) {
-    std::fprintf(stderr, "morvak: the scene '%s' could not be loaded (see the log)\n", first.c_str());
+    std::fprintf(stderr, "morvak: the scene '%s' could not be loaded (see the log)\n",
+                 first.c_str());
     return 1;
   }
 
   if (!cl.screenshot.empty()) {
     const int frames = cl.frames > 0 ? cl.frames : 30;
     morvak::AppHost host(world, rendering);
-    for (int i = 0; i < frames; ++i) host.Frame();
+    for (int i = 0; i < frames; ++i)
+      host.Frame();
     std::string why;
     if (!host.Screenshot(cl.screenshot, why)) {
       std::fprintf(stderr, "morvak: screenshot failed: %s\n", why.c_str());

@@ -21,7 +21,8 @@ class TestWorld {
   platform::World* operator->() { return &world_; }
 
   void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world_.Step(kFrame);
+    for (int i = 0; i < frames; ++i)
+      world_.Step(kFrame);
   }
   // Runs frames until `seconds` of real time have passed.
   void advance(float seconds) {
@@ -31,7 +32,8 @@ class TestWorld {
   bool logged(std::string_view text) const { return platform::Debug::Contains(text); }
   std::string log() const {
     std::string out;
-    for (const auto& l : platform::Debug::Lines()) out += l.text + "\n";
+    for (const auto& l : platform::Debug::Lines())
+      out += l.text + "\n";
     return out;
   }
 

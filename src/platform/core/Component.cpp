@@ -12,11 +12,21 @@
 
 namespace platform {
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-World* Component::world() const { return gameObject_->world(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
+Transform* Component::transform() const {
+  return gameObject_->transform();
+}
+World* Component::world() const {
+  return gameObject_->world();
+}
+const std::string& Component::name() const {
+  return gameObject_->name;
+}
+const std::string& Component::tag() const {
+  return gameObject_->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+  return gameObject_->tag == t;
+}
 
 std::string Component::TypeName() const {
   if (classInfo_) return classInfo_->name;
@@ -37,7 +47,9 @@ void Behaviour::SetEnabled(bool enabled) {
   }
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject()->activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && gameObject()->activeInHierarchy();
+}
 
 void Behaviour::Invoke(const std::string& method, float delay) {
   world()->invokes().Add(this, method, delay, 0, false);
@@ -45,22 +57,30 @@ void Behaviour::Invoke(const std::string& method, float delay) {
 void Behaviour::InvokeRepeating(const std::string& method, float delay, float rate) {
   world()->invokes().Add(this, method, delay, rate, true);
 }
-void Behaviour::CancelInvoke() { world()->invokes().Cancel(this, nullptr); }
-void Behaviour::CancelInvoke(const std::string& method) { world()->invokes().Cancel(this, &method); }
+void Behaviour::CancelInvoke() {
+  world()->invokes().Cancel(this, nullptr);
+}
+void Behaviour::CancelInvoke(const std::string& method) {
+  world()->invokes().Cancel(this, &method);
+}
 bool Behaviour::IsInvoking(const std::string& method) const {
   return gameObject()->world()->invokes().IsInvoking(this, method);
 }
 
 RoutineId Behaviour::StartCoroutine(Routine routine) {
   if (dead_ || !gameObject()->activeInHierarchy()) {
-    Debug::LogError("Coroutine couldn't be started because the game object '" + gameObject()->Path() +
-                    "' is inactive");
+    Debug::LogError("Coroutine couldn't be started because the game object '" +
+                    gameObject()->Path() + "' is inactive");
     return 0;
   }
   return world()->routines().Start(this, std::move(routine));
 }
-void Behaviour::StopCoroutine(RoutineId id) { world()->routines().Stop(id); }
-void Behaviour::StopAllCoroutines() { world()->routines().StopAll(this); }
+void Behaviour::StopCoroutine(RoutineId id) {
+  world()->routines().Stop(id);
+}
+void Behaviour::StopAllCoroutines() {
+  world()->routines().StopAll(this);
+}
 
 bool Behaviour::CallMethod(const std::string& method, const Value& arg) {
   const MethodInfo* m = classInfo() ? classInfo()->FindMethod(method) : nullptr;

@@ -36,7 +36,8 @@ void GameObject::SetActive(bool active) {
 
 std::string GameObject::Path() const {
   std::string path = name;
-  for (Transform* t = transform_->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+  for (Transform* t = transform_->parent(); t; t = t->parent())
+    path = t->gameObject()->name + "/" + path;
   return path;
 }
 
@@ -51,7 +52,8 @@ Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
   const ClassInfo* want = Registry::Get().Find(typeName);
   for (const auto& c : components_) {
     if (!c->IsAlive()) continue;
-    if (want ? (c->classInfo() && c->classInfo()->IsA(want)) : c->TypeName() == typeName) return c.get();
+    if (want ? (c->classInfo() && c->classInfo()->IsA(want)) : c->TypeName() == typeName)
+      return c.get();
   }
   return nullptr;
 }

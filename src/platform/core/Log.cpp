@@ -25,20 +25,31 @@ LogState& State() {
 void Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.lines.size() >= kMaxKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
+  if (s.lines.size() >= kMaxKeptLines)
+    s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
   s.lines.push_back({level, std::string(text)});
   if (s.echo) {
-    const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+    const char* prefix = level == LogLevel::Error     ? "error: "
+                         : level == LogLevel::Warning ? "warning: "
+                                                      : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
   }
 }
 
 }  // namespace
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
-const std::vector<LogLine>& Debug::Lines() { return State().lines; }
+void Debug::Log(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Debug::LogWarning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
+const std::vector<LogLine>& Debug::Lines() {
+  return State().lines;
+}
 void Debug::ClearLines() {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().lines.clear();

@@ -11,7 +11,9 @@ std::mt19937& Engine() {
 }
 }  // namespace
 
-void Random::InitState(std::uint32_t seed) { Engine().seed(seed); }
+void Random::InitState(std::uint32_t seed) {
+  Engine().seed(seed);
+}
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;
@@ -26,6 +28,8 @@ float Random::Range(float min, float max) {
   return min + (max - min) * (static_cast<float>(d(Engine())) / static_cast<float>(1u << 24));
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+  return Range(0.0f, 1.0f);
+}
 
 }  // namespace platform

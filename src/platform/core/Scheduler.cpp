@@ -166,7 +166,9 @@ void RoutineScheduler::Finish(RoutineId id) {
   e.handle.destroy();
 }
 
-void RoutineScheduler::Stop(RoutineId id) { Finish(id); }
+void RoutineScheduler::Stop(RoutineId id) {
+  Finish(id);
+}
 
 void RoutineScheduler::StopAll(Behaviour* owner) {
   std::vector<RoutineId> ids = std::move(owner->routines_);
@@ -206,7 +208,8 @@ void RoutineScheduler::ResumeDue() {
     }
     due.push_back(id);
   }
-  for (RoutineId id : due) Resume(id);
+  for (RoutineId id : due)
+    Resume(id);
 }
 
 }  // namespace platform

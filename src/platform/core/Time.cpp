@@ -12,13 +12,27 @@ const TimeState& T() {
 }
 }  // namespace
 
-float Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
-float Time::time() { return static_cast<float>(T().inFixedStep ? T().fixedTime : T().time); }
-float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
-float Time::timeScale() { return T().timeScale; }
-int Time::frameCount() { return T().frameCount; }
+float Time::deltaTime() {
+  return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+  return T().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+  return T().fixedDeltaTime;
+}
+float Time::time() {
+  return static_cast<float>(T().inFixedStep ? T().fixedTime : T().time);
+}
+float Time::unscaledTime() {
+  return static_cast<float>(T().unscaledTime);
+}
+float Time::timeScale() {
+  return T().timeScale;
+}
+int Time::frameCount() {
+  return T().frameCount;
+}
 void Time::SetTimeScale(float scale) {
   if (World* w = World::Current()) w->time().timeScale = scale < 0 ? 0 : scale;
 }

@@ -5,10 +5,10 @@
 namespace platform {
 
 struct TimeState {
-  double time = 0;           // seconds of scaled time since the world started
-  double unscaledTime = 0;   // seconds of real time since the world started
-  double fixedTime = 0;      // scaled time of the last physics step
-  float deltaTime = 0;       // seconds of scaled time in this frame
+  double time = 0;          // seconds of scaled time since the world started
+  double unscaledTime = 0;  // seconds of real time since the world started
+  double fixedTime = 0;     // scaled time of the last physics step
+  float deltaTime = 0;      // seconds of scaled time in this frame
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;  // seconds per physics step
   float timeScale = 1;

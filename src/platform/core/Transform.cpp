@@ -12,7 +12,8 @@ namespace platform {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && (parent == this || parent->IsChildOf(this))) {
-    Debug::LogError("SetParent: " + gameObject()->Path() + " cannot become a child of its own descendant");
+    Debug::LogError("SetParent: " + gameObject()->Path() +
+                    " cannot become a child of its own descendant");
     return;
   }
   Vector3 wp = position();
@@ -40,7 +41,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 Transform* Transform::root() {
   Transform* t = this;
-  while (t->parent_) t = t->parent_;
+  while (t->parent_)
+    t = t->parent_;
   return t;
 }
 
@@ -92,8 +94,12 @@ void Transform::SetSiblingIndex(int index) {
   sib.insert(sib.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
 Vector3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;

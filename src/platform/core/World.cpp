@@ -25,11 +25,14 @@ World::~World() {
   routines_.reset();
   invokes_.reset();
   // Services go last: components tell them of their removal while they are destroyed.
-  while (!services_.empty()) services_.pop_back();
+  while (!services_.empty())
+    services_.pop_back();
   if (g_current == this) g_current = previous_;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+  return g_current;
+}
 
 // ---- the frame ----
 //
@@ -55,7 +58,8 @@ void World::Step(float unscaledDt) {
   t.deltaTime = std::min(unscaledDt, t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
 
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->PollInput();  // 1 (a service may be made here)
+  for (size_t i = 0; i < services_.size(); ++i)
+    services_[i]->PollInput();  // 1 (a service may be made here)
 
   RunStarts();  // 2
 
@@ -70,11 +74,13 @@ void World::Step(float unscaledDt) {
       Behaviour* b = fixedList_[i];
       if (!b->dead_ && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
     }
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->FixedStep(t.fixedDeltaTime);
+    for (size_t i = 0; i < services_.size(); ++i)
+      services_[i]->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
   }
   // A long frame does not owe steps to the next one.
-  if (steps == t.maxFixedStepsPerFrame) t.fixedAccumulator = std::min<double>(t.fixedAccumulator, t.fixedDeltaTime);
+  if (steps == t.maxFixedStepsPerFrame)
+    t.fixedAccumulator = std::min<double>(t.fixedAccumulator, t.fixedDeltaTime);
 
   for (size_t i = 0, n = updateList_.size(); i < n; ++i) {  // 4
     Behaviour* b = updateList_[i];
@@ -84,14 +90,16 @@ void World::Step(float unscaledDt) {
   invokes_->RunDue();  // 5
   routines_->ResumeDue();
 
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->AfterUpdate(t.deltaTime);  // 6
+  for (size_t i = 0; i < services_.size(); ++i)
+    services_[i]->AfterUpdate(t.deltaTime);  // 6
 
   for (size_t i = 0, n = lateList_.size(); i < n; ++i) {  // 7
     Behaviour* b = lateList_[i];
     if (!b->dead_ && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
   }
 
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->Render();  // 8
+  for (size_t i = 0; i < services_.size(); ++i)
+    services_[i]->Render();  // 8
 
   EndOfFrame();  // 9
   g_current = outer;
@@ -213,7 +221,9 @@ void World::WakeObject(GameObject* go) {
   }
 }
 
-void World::BeginBatch() { ++batchDepth_; }
+void World::BeginBatch() {
+  ++batchDepth_;
+}
 
 void World::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
@@ -247,7 +257,8 @@ void World::SetHierarchyActive(GameObject* go, bool parentActive) {
   }
   // Copy: a hook may re-parent children.
   std::vector<Transform*> children = go->transform_->children_;
-  for (Transform* c : children) SetHierarchyActive(c->gameObject(), go->activeInHierarchy_);
+  for (Transform* c : children)
+    SetHierarchyActive(c->gameObject(), go->activeInHierarchy_);
 }
 
 void World::Destroy(Object* object, float delay) {
@@ -305,7 +316,8 @@ void World::DestroyNow(GameObject* go) {
   go->destroyed_ = true;
   // Children first: they go with their parent.
   std::vector<Transform*> children = go->transform_->children_;
-  for (Transform* c : children) DestroyNow(c->gameObject());
+  for (Transform* c : children)
+    DestroyNow(c->gameObject());
   for (size_t i = 0; i < go->components_.size(); ++i)
     if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) RetireBehaviour(b);
   go->activeInHierarchy_ = false;
@@ -369,7 +381,8 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     if (rooted) {
       // The whole path must reach a root.
       const Transform* t = o->transform_;
-      for (size_t n = std::count(nameOrPath.begin(), nameOrPath.end(), '/'); n > 0; --n) t = t->parent();
+      for (size_t n = std::count(nameOrPath.begin(), nameOrPath.end(), '/'); n > 0; --n)
+        t = t->parent();
       if (t->parent()) continue;
     }
     return o.get();
@@ -444,7 +457,8 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
 void World::PerformSceneSwitch() {
   std::shared_ptr<AsyncOperation> op = std::move(pendingScene_);
   pendingScene_.reset();
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->BeforeSceneUnload();
+  for (size_t i = 0; i < services_.size(); ++i)
+    services_[i]->BeforeSceneUnload();
   DestroyAllObjects(true);
   delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
                                        [](const DelayedDestroy& d) { return !d.target; }),
@@ -456,7 +470,8 @@ void World::PerformSceneSwitch() {
   op->failed = !ok;
   op->progress = 1;
   op->isDone = true;
-  for (size_t i = 0; i < services_.size(); ++i) services_[i]->AfterSceneLoad();
+  for (size_t i = 0; i < services_.size(); ++i)
+    services_[i]->AfterSceneLoad();
 }
 
 bool World::LoadSceneNow(const std::string& name) {

@@ -20,10 +20,10 @@ namespace platform {
 class Service {
  public:
   virtual ~Service() = default;
-  virtual void PollInput() {}             // frame step 1
-  virtual void FixedStep(float /*dt*/) {}  // step 3, after every FixedUpdate of the step
+  virtual void PollInput() {}                // frame step 1
+  virtual void FixedStep(float /*dt*/) {}    // step 3, after every FixedUpdate of the step
   virtual void AfterUpdate(float /*dt*/) {}  // step 6 (agents move, animators advance)
-  virtual void Render() {}                // step 8
+  virtual void Render() {}                   // step 8
   virtual void BeforeSceneUnload() {}
   virtual void AfterSceneLoad() {}
 };
@@ -95,7 +95,8 @@ class World {
     std::vector<T*> out;
     for (const auto& o : objects_)
       if (o && !o->destroyed_ && (includeInactive || o->activeInHierarchy_))
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+        for (T* t : o->GetComponents<T>())
+          out.push_back(t);
     return out;
   }
   // Every live object in creation order.

@@ -1,7 +1,8 @@
 // A call bound in content: "on click, call MorvakGameManager.ButtonMethods("Pause") on the
 // object GameManager". UI events (button clicks, slider and toggle changes) hold lists of
 // these. In a scene file:
-//   "onClick": [{"target": "GameManager", "method": "MorvakGameManager.ButtonMethods", "arg": "Pause"}]
+//   "onClick": [{"target": "GameManager", "method": "MorvakGameManager.ButtonMethods", "arg":
+//   "Pause"}]
 #pragma once
 
 #include <string>
@@ -29,7 +30,8 @@ struct CallBinding {
 class CallReader {
  public:
   virtual ~CallReader() = default;
-  virtual bool ReadCall(GameObject*& target, std::string& type, std::string& method, Value& arg) = 0;
+  virtual bool ReadCall(GameObject*& target, std::string& type, std::string& method,
+                        Value& arg) = 0;
 };
 
 template <>

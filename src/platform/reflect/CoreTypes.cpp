@@ -5,9 +5,10 @@
 namespace platform {
 namespace {
 
-const bool kBehaviourRegistered = RegisterClass<Behaviour>("Behaviour", [](ClassBuilder<Behaviour>& c) {
-  c.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
-});
+const bool kBehaviourRegistered =
+    RegisterClass<Behaviour>("Behaviour", [](ClassBuilder<Behaviour>& c) {
+      c.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
+    });
 
 }  // namespace
 }  // namespace platform

@@ -115,7 +115,8 @@ struct FloatsIO {
   static std::string Format(const T& v) {
     const float* f = reinterpret_cast<const float*>(&v);
     std::string s = "(";
-    for (int i = 0; i < N; ++i) s += (i ? ", " : "") + FormatFloat(f[i]);
+    for (int i = 0; i < N; ++i)
+      s += (i ? ", " : "") + FormatFloat(f[i]);
     return s + ")";
   }
   static bool FromValue(const Value&, T&) { return false; }
@@ -141,7 +142,9 @@ struct FieldIO<Quaternion> {
     q = Quaternion::Euler(e);
     return true;
   }
-  static std::string Format(const Quaternion& q) { return FieldIO<Vector3>::Format(q.eulerAngles()); }
+  static std::string Format(const Quaternion& q) {
+    return FieldIO<Vector3>::Format(q.eulerAngles());
+  }
   static bool FromValue(const Value&, Quaternion&) { return false; }
 };
 
@@ -231,7 +234,8 @@ struct FieldIO<std::vector<T>> {
   }
   static std::string Format(const std::vector<T>& v) {
     std::string s = "[";
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + FieldIO<T>::Format(v[i]);
+    for (size_t i = 0; i < v.size(); ++i)
+      s += (i ? ", " : "") + FieldIO<T>::Format(v[i]);
     return s + "]";
   }
   static bool FromValue(const Value&, std::vector<T>&) { return false; }

@@ -8,11 +8,16 @@ namespace platform {
 
 const char* ArgTypeName(ArgType t) {
   switch (t) {
-    case ArgType::None: return "no argument";
-    case ArgType::Bool: return "a bool";
-    case ArgType::Int: return "an int";
-    case ArgType::Float: return "a float";
-    case ArgType::String: return "a string";
+    case ArgType::None:
+      return "no argument";
+    case ArgType::Bool:
+      return "a bool";
+    case ArgType::Int:
+      return "an int";
+    case ArgType::Float:
+      return "a float";
+    case ArgType::String:
+      return "a string";
   }
   return "?";
 }
@@ -34,11 +39,15 @@ std::string FormatFloat(float v) {
   return buf;
 }
 
-std::string FormatObjectPath(const GameObject* go) { return go ? go->Path() : std::string("null"); }
+std::string FormatObjectPath(const GameObject* go) {
+  return go ? go->Path() : std::string("null");
+}
 
 bool ConvertArg(const Value& in, ArgType want, Value& out) {
   switch (want) {
-    case ArgType::None: out = std::monostate{}; return true;  // an argument given to a plain method is ignored
+    case ArgType::None:
+      out = std::monostate{};
+      return true;  // an argument given to a plain method is ignored
     case ArgType::Bool:
       if (std::holds_alternative<bool>(in)) return out = in, true;
       return false;
@@ -86,7 +95,9 @@ Registry& Registry::Get() {
   return registry;
 }
 
-void Registry::Add(ClassInfo info) { classes_.push_back(std::make_unique<ClassInfo>(std::move(info))); }
+void Registry::Add(ClassInfo info) {
+  classes_.push_back(std::make_unique<ClassInfo>(std::move(info)));
+}
 
 const ClassInfo* Registry::Find(std::string_view name) const {
   for (const auto& c : classes_)
@@ -102,7 +113,8 @@ const ClassInfo* Registry::Find(std::type_index type) const {
 
 std::vector<const ClassInfo*> Registry::All() const {
   std::vector<const ClassInfo*> out;
-  for (const auto& c : classes_) out.push_back(c.get());
+  for (const auto& c : classes_)
+    out.push_back(c.get());
   return out;
 }
 

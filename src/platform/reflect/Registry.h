@@ -130,8 +130,8 @@ class ClassBuilder {
   }
 
   ClassBuilder& Method(std::string name, void (T::*fn)()) {
-    info_.methods.push_back(
-        {std::move(name), ArgType::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+    info_.methods.push_back({std::move(name), ArgType::None,
+                             [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   template <class A>

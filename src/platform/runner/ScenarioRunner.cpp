@@ -65,7 +65,8 @@ bool SplitTypeMember(const std::string& s, std::string& type, std::string& membe
 // An argument word in the kind the method takes.
 bool ParseArg(const std::string& word, ArgType kind, Value& out) {
   switch (kind) {
-    case ArgType::None: return false;
+    case ArgType::None:
+      return false;
     case ArgType::Bool:
       if (word == "true" || word == "false") return out = (word == "true"), true;
       return false;
@@ -81,16 +82,21 @@ bool ParseArg(const std::string& word, ArgType kind, Value& out) {
       out = f;
       return true;
     }
-    case ArgType::String: out = word; return true;
+    case ArgType::String:
+      out = word;
+      return true;
   }
   return false;
 }
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 }  // namespace
 
-bool SplitScenarioLine(const std::string& line, std::vector<std::string>& words, std::string& error) {
+bool SplitScenarioLine(const std::string& line, std::vector<std::string>& words,
+                       std::string& error) {
   words.clear();
   size_t i = 0;
   while (i < line.size()) {
@@ -122,7 +128,8 @@ bool SplitScenarioLine(const std::string& line, std::vector<std::string>& words,
         return false;
       }
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        w += line[i++];
     }
     words.push_back(std::move(w));
   }
@@ -211,7 +218,8 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
   if (cmd == "load") {
     if (!want(1, "load SCENE")) return false;
     auto op = world.LoadSceneAsync(w[1]);
-    for (int i = 0; i < kLoadFrameLimit && !op->isDone; ++i) host_.Frame();
+    for (int i = 0; i < kLoadFrameLimit && !op->isDone; ++i)
+      host_.Frame();
     if (!op->isDone || op->failed || world.activeScene() != w[1])
       return Fail(error, "load: scene " + Quote(w[1]) + " did not become active (see the log)");
     return true;
@@ -220,7 +228,8 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
     if (!want(1, "frames N")) return false;
     int frames;
     if (!ParseInt(w[1], frames) || frames < 0) return Fail(error, "frames: not a count: " + w[1]);
-    for (int i = 0; i < frames; ++i) host_.Frame();
+    for (int i = 0; i < frames; ++i)
+      host_.Frame();
     return true;
   }
   if (cmd == "seconds") {
@@ -228,7 +237,8 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
     float s;
     if (!ParseFloat(w[1], s) || s < 0) return Fail(error, "seconds: not a duration: " + w[1]);
     const double end = world.time().unscaledTime + s - 1e-6;
-    while (world.time().unscaledTime < end) host_.Frame();
+    while (world.time().unscaledTime < end)
+      host_.Frame();
     return true;
   }
   if (cmd == "click") {
@@ -244,7 +254,8 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
     size_t at = 1;
     bool withPath = n == 3 || (n == 2 && !SplitTypeMember(w[1], type, method));
     if (withPath) at = 2;
-    if (!SplitTypeMember(w[at], type, method)) return Fail(error, "call: expected TYPE.METHOD, found " + w[at]);
+    if (!SplitTypeMember(w[at], type, method))
+      return Fail(error, "call: expected TYPE.METHOD, found " + w[at]);
     const ClassInfo* info = Registry::Get().Find(type);
     if (!info) return Fail(error, "call: no registered type " + type);
     const MethodInfo* m = info->FindMethod(method);
@@ -262,11 +273,13 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
     Value arg;
     if (at + 1 <= n) {
       if (!ParseArg(w[at + 1], m->arg, arg))
-        return Fail(error, "call: " + type + "." + method + " takes " + ArgTypeName(m->arg) + ", found " + w[at + 1]);
+        return Fail(error, "call: " + type + "." + method + " takes " + ArgTypeName(m->arg) +
+                               ", found " + w[at + 1]);
     } else if (m->arg != ArgType::None) {
       return Fail(error, "call: " + type + "." + method + " takes " + ArgTypeName(m->arg));
     }
-    if (!target->CallMethod(method, arg)) return Fail(error, "call: " + type + "." + method + " failed");
+    if (!target->CallMethod(method, arg))
+      return Fail(error, "call: " + type + "." + method + " failed");
     return true;
   }
   if (cmd == "key-down" || cmd == "key-up") {
@@ -277,7 +290,8 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
   if (cmd == "joystick" || cmd == "touchpad") {
     if (!want(2, "joystick X Y")) return false;
     float x, y;
-    if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y)) return Fail(error, cmd + ": X and Y must be numbers");
+    if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y))
+      return Fail(error, cmd + ": X and Y must be numbers");
     std::string why;
     if (!host_.TouchControl(cmd == "joystick" ? "Joystick" : "Touchpad", x, y, why))
       return Fail(error, cmd + ": " + why);
@@ -301,7 +315,8 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
     int v;
     if (!ParseInt(w[2], v)) return Fail(error, "expect-int: not an integer: " + w[2]);
     int got = PlayerPrefs::GetInt(w[1]);
-    if (got != v) return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + std::to_string(got));
+    if (got != v)
+      return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + std::to_string(got));
     return true;
   }
   if (cmd == "expect-float") {
@@ -309,24 +324,28 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
     float v;
     if (!ParseFloat(w[2], v)) return Fail(error, "expect-float: not a number: " + w[2]);
     float got = PlayerPrefs::GetFloat(w[1]);
-    if (!FloatsMatch(got, v)) return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + FormatFloat(got));
+    if (!FloatsMatch(got, v))
+      return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + FormatFloat(got));
     return true;
   }
   if (cmd == "expect-string") {
     if (!want(2, "expect-string KEY \"V\"")) return false;
     std::string got = PlayerPrefs::GetString(w[1]);
-    if (got != w[2]) return Fail(error, "expected " + w[1] + " = " + Quote(w[2]) + ", found " + Quote(got));
+    if (got != w[2])
+      return Fail(error, "expected " + w[1] + " = " + Quote(w[2]) + ", found " + Quote(got));
     return true;
   }
   if (cmd == "expect-absent") {
     if (!want(1, "expect-absent KEY")) return false;
-    if (PlayerPrefs::HasKey(w[1])) return Fail(error, "expected no key " + w[1] + ", but it is stored");
+    if (PlayerPrefs::HasKey(w[1]))
+      return Fail(error, "expected no key " + w[1] + ", but it is stored");
     return true;
   }
   if (cmd == "expect-field") {
     if (!want(2, "expect-field TYPE.FIELD V")) return false;
     std::string type, field;
-    if (!SplitTypeMember(w[1], type, field)) return Fail(error, "expect-field: expected TYPE.FIELD, found " + w[1]);
+    if (!SplitTypeMember(w[1], type, field))
+      return Fail(error, "expect-field: expected TYPE.FIELD, found " + w[1]);
     const ClassInfo* info = Registry::Get().Find(type);
     if (!info) return Fail(error, "expect-field: no registered type " + type);
     const FieldInfo* f = info->FindField(field);
@@ -341,7 +360,8 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
   }
   if (cmd == "expect-active") {
     if (!want(2, "expect-active PATH true|false")) return false;
-    if (w[2] != "true" && w[2] != "false") return Fail(error, "expect-active: expected true or false, found " + w[2]);
+    if (w[2] != "true" && w[2] != "false")
+      return Fail(error, "expect-active: expected true or false, found " + w[2]);
     GameObject* go = world.FindByPath(w[1]);
     if (!go) return Fail(error, "expect-active: no object at " + w[1]);
     bool active = go->activeInHierarchy();
@@ -359,8 +379,10 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
   if (cmd == "expect-played" || cmd == "expect-not-played") {
     if (!want(1, "expect-played \"CLIP\"")) return false;
     bool played = host_.WasPlayed(w[1]);
-    if (cmd == "expect-played" && !played) return Fail(error, "clip " + Quote(w[1]) + " was never played");
-    if (cmd == "expect-not-played" && played) return Fail(error, "clip " + Quote(w[1]) + " was played");
+    if (cmd == "expect-played" && !played)
+      return Fail(error, "clip " + Quote(w[1]) + " was never played");
+    if (cmd == "expect-not-played" && played)
+      return Fail(error, "clip " + Quote(w[1]) + " was played");
     return true;
   }
   if (cmd == "dump-prefs") {
@@ -369,7 +391,8 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
     return true;
   }
   if (cmd == "dump-log") {
-    for (const LogLine& l : Debug::Lines()) out_ << l.text << "\n";
+    for (const LogLine& l : Debug::Lines())
+      out_ << l.text << "\n";
     return true;
   }
   if (cmd == "screenshot") {

@@ -75,6 +75,7 @@ class ScenarioRunner {
 
 // Splits a scenario line into words; "double quoted" words may hold spaces and \" \\ \n.
 // False with `error` on an unterminated quote.
-bool SplitScenarioLine(const std::string& line, std::vector<std::string>& words, std::string& error);
+bool SplitScenarioLine(const std::string& line, std::vector<std::string>& words,
+                       std::string& error);
 
 }  // namespace platform

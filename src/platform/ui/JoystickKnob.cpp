@@ -16,9 +16,12 @@ void JoystickKnob::LateUpdate() {
 }
 
 namespace {
-const bool kRegistered = RegisterClass<JoystickKnob>("JoystickKnob", [](ClassBuilder<JoystickKnob>& c) {
-  c.Base<Behaviour>().Field("joystick", &JoystickKnob::joystick).Field("range", &JoystickKnob::range);
-});
+const bool kRegistered =
+    RegisterClass<JoystickKnob>("JoystickKnob", [](ClassBuilder<JoystickKnob>& c) {
+      c.Base<Behaviour>()
+          .Field("joystick", &JoystickKnob::joystick)
+          .Field("range", &JoystickKnob::range);
+    });
 }  // namespace
 
 }  // namespace platform

@@ -30,9 +30,7 @@ class AudioClipResources : public ::testing::Test {
     std::ofstream(root / "resources" / "SFX" / "Broken.wav") << "not a wav";
     Resources::SetRoot(root.string());
   }
-  void TearDown() override {
-    Resources::SetRoot(saved);
-  }
+  void TearDown() override { Resources::SetRoot(saved); }
   testing_support::TempDir temp{"morvak-audio"};
   TestWorld world;
   std::string saved;

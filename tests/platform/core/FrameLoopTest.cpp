@@ -61,7 +61,8 @@ TEST_F(FrameLoopTest, HooksRunInTheDocumentedOrder) {
   r->label = "a";
   r->Invoke("Ping", 0);
   w.step();
-  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.Ping", "a.LateUpdate"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.Ping",
+                                              "a.LateUpdate"}));
 }
 
 TEST_F(FrameLoopTest, BatchWakesEveryObjectBeforeAnyStarts) {
@@ -139,7 +140,8 @@ TEST_F(FrameLoopTest, PauseTimeScaleSlowsFixedStepsAndGameTime) {
   Time::SetTimeScale(0.001f);
   w.advance(1.0f);
   int fixed = 0;
-  for (auto& e : Take()) fixed += e == "a.FixedUpdate";
+  for (auto& e : Take())
+    fixed += e == "a.FixedUpdate";
   EXPECT_EQ(fixed, 0);  // 1 s of real time is 1 ms of game time: no 20 ms physics step
   EXPECT_NEAR(w->time().time, 1.0 / 60 + 0.001, 1e-4);
   EXPECT_NEAR(w->time().unscaledTime, 1.0 + 1.0 / 60, 1e-4);
@@ -162,7 +164,7 @@ TEST_F(FrameLoopTest, LookupsByNameTagTypeAndChild) {
   EXPECT_EQ(hud->transform()->GetChild(1), nullptr);
   EXPECT_TRUE(w.logged("child out of bounds"));
   hud->SetActive(false);
-  EXPECT_EQ(w->Find("HealthBar"), nullptr);          // Find sees active objects only
+  EXPECT_EQ(w->Find("HealthBar"), nullptr);               // Find sees active objects only
   EXPECT_EQ(w->FindByPath("Canvas/HUD/HealthBar"), bar);  // paths see everything
 }
 

@@ -46,7 +46,9 @@ const bool kCounter = RegisterClass<Counter>("Counter", [](ClassBuilder<Counter>
       .Method("Selfdestruct", &Counter::Selfdestruct);
 });
 
-Counter* MakeCounter(TestWorld& w) { return w->CreateGameObject("c")->AddComponent<Counter>(); }
+Counter* MakeCounter(TestWorld& w) {
+  return w->CreateGameObject("c")->AddComponent<Counter>();
+}
 
 TEST(InvokeTest, DelayedCallRunsOnceAfterItsDelay) {
   TestWorld w;
@@ -153,9 +155,11 @@ TEST(RoutineTest, ManyAwaitsDoNotDeepenTheStack) {
 TEST(RandomTest, SeededRangesExcludeTheIntegerMaximum) {
   Random::InitState(42);
   int first[8];
-  for (int& v : first) v = Random::Range(0, 1000);
+  for (int& v : first)
+    v = Random::Range(0, 1000);
   Random::InitState(42);
-  for (int v : first) EXPECT_EQ(Random::Range(0, 1000), v);
+  for (int v : first)
+    EXPECT_EQ(Random::Range(0, 1000), v);
   bool sawZero = false, sawOne = false;
   for (int i = 0; i < 1000; ++i) {
     int r = Random::Range(0, 2);

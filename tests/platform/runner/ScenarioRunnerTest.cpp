@@ -117,7 +117,8 @@ TEST(ScenarioRunnerTest, FailuresNameTheLine) {
     const char* message;
   } cases[] = {
       {"unknown command", "frames 1\nfly away\n", "t.txt:2: unknown command \"fly\""},
-      {"wrong int", "set-int Level 1\nexpect-int Level 2\n", "t.txt:2: expected Level = 2, found 1"},
+      {"wrong int", "set-int Level 1\nexpect-int Level 2\n",
+       "t.txt:2: expected Level = 2, found 1"},
       {"missing scene", "load Nowhere\n", "did not become active"},
       {"bad argument kind", "load Arena\ncall RunnerScore.Add x\n", "takes an int, found x"},
       {"unknown type", "call Nobody.Add 1\n", "no registered type Nobody"},
