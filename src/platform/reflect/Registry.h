@@ -86,8 +86,10 @@ class ClassBuilder {
     return *this;
   }
 
-  template <class F>
-  ClassBuilder& Field(std::string name, F T::*member) {
+  // Members may be declared in T or in any of its bases.
+  template <class F, class C>
+  ClassBuilder& Field(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = FieldIO<F>::TypeName();
@@ -105,8 +107,9 @@ class ClassBuilder {
   }
 
   // A field reached through a getter and a setter (engine properties such as "enabled").
-  template <class F>
-  ClassBuilder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
+  template <class F, class G, class S>
+  ClassBuilder& Property(std::string name, F (G::*getter)() const, void (S::*setter)(F)) {
+    static_assert(std::is_base_of_v<G, T> && std::is_base_of_v<S, T>);
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = FieldIO<F>::TypeName();
@@ -129,13 +132,16 @@ class ClassBuilder {
     return *this;
   }
 
-  ClassBuilder& Method(std::string name, void (T::*fn)()) {
+  template <class C>
+  ClassBuilder& Method(std::string name, void (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
     info_.methods.push_back({std::move(name), ArgType::None,
                              [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
-  template <class A>
-  ClassBuilder& Method(std::string name, void (T::*fn)(A)) {
+  template <class C, class A>
+  ClassBuilder& Method(std::string name, void (C::*fn)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
     using Plain = std::remove_cvref_t<A>;
     constexpr ArgType kind = std::is_same_v<Plain, bool>          ? ArgType::Bool
                              : std::is_same_v<Plain, int>         ? ArgType::Int
