@@ -20,6 +20,8 @@ World::World()
 }
 
 World::~World() {
+  for (size_t i = 0; i < services_.size(); ++i)
+    services_[i]->BeforeWorldDestroy();
   DestroyAllObjects(false);
   graveyard_.clear();
   routines_.reset();

@@ -26,6 +26,8 @@ class Service {
   virtual void Render() {}                   // step 8
   virtual void BeforeSceneUnload() {}
   virtual void AfterSceneLoad() {}
+  // The world is closing: every object is about to go, services last.
+  virtual void BeforeWorldDestroy() {}
 };
 
 // Where scenes come from: the scene module installs one that reads assets/scenes/.

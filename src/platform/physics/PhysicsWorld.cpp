@@ -694,6 +694,11 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::BeforeSceneUnload() {
   impl_->silent = true;
 }
+// Objects going with the world hear of no exits, as with a scene unload.
+void PhysicsWorld::BeforeWorldDestroy() {
+  impl_->silent = true;
+}
+
 void PhysicsWorld::AfterSceneLoad() {
   impl_->silent = false;
 }

@@ -20,7 +20,7 @@
 // A collider that leaves the world (disabled, its object deactivated or destroyed) ends
 // its contacts at once with exits, told to the other side; its own side hears of it only
 // when the collider was disabled (its object is still active), not when its object was
-// deactivated or destroyed. While a scene is unloading nothing is told.
+// deactivated or destroyed. While a scene is unloading, or the world closing, nothing is told.
 #pragma once
 
 #include <memory>
@@ -45,6 +45,7 @@ class PhysicsWorld final : public Service {
   void FixedStep(float dt) override;
   void BeforeSceneUnload() override;
   void AfterSceneLoad() override;
+  void BeforeWorldDestroy() override;
 
   // The colliders in the world now (enabled, on active objects), in creation order.
   std::vector<Collider*> colliders() const;

@@ -282,7 +282,8 @@ class Logger final : public Behaviour {
 
 // Closing a world destroys its objects one by one; the ones still there hear of the others
 // leaving, and nothing dangles.
-TEST_F(TriggerTest, ClosingTheWorldWithOpenContactsIsSafe) {
+// Like a scene unload, closing the world calls no game code for the contacts it ends.
+TEST_F(TriggerTest, ClosingTheWorldWithOpenContactsIsSafeAndSilent) {
   std::vector<std::string> log;
   {
     testing_support::TestWorld other;
@@ -294,7 +295,7 @@ TEST_F(TriggerTest, ClosingTheWorldWithOpenContactsIsSafe) {
     }
     other.step(2);
   }
-  EXPECT_EQ(log, (Calls{"Gate enter Ball", "Ball enter Gate", "Ball exit Gate"}));
+  EXPECT_EQ(log, (Calls{"Gate enter Ball", "Ball enter Gate"}));
 }
 
 }  // namespace
