@@ -3,11 +3,11 @@
 // meat pieces) that the walkers cross, and the navigation agents of AddAgents. Prints the
 // median wall-clock time of World::Step(1/60) over 300 frames.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -29,6 +29,13 @@ constexpr int kTriggers = 50;
 constexpr int kAgents = 200;
 constexpr int kWarmUpFrames = 120;
 constexpr int kMeasuredFrames = 300;
+
+// Median frame time of `world` after a warm-up, in milliseconds.
+double MedianFrameMs(World& world) {
+  for (int i = 0; i < kWarmUpFrames; ++i)
+    world.Step(kFrame);
+  return bench::MedianMs(kMeasuredFrames, [&] { world.Step(kFrame); });
+}
 
 // Walks its kinematic body round a circle over the ground (seconds of game time, world units).
 class Walker final : public Behaviour {
@@ -209,18 +216,7 @@ double AgentFrameMs(int agents) {
           0.5f +
           0.25f * std::sin(static_cast<float>(x) * 0.2f) * std::cos(static_cast<float>(z) * 0.15f);
   AddAgents(world, agents);
-  for (int i = 0; i < kWarmUpFrames; ++i)
-    world.Step(kFrame);
-  std::vector<double> ms;
-  ms.reserve(kMeasuredFrames);
-  for (int i = 0; i < kMeasuredFrames; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    world.Step(kFrame);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count());
-  }
-  std::nth_element(ms.begin(), ms.begin() + kMeasuredFrames / 2, ms.end());
-  return ms[kMeasuredFrames / 2];
+  return MedianFrameMs(world);
 }
 
 void PrintAgentCurve() {
@@ -245,18 +241,7 @@ int main() {
   AddTriggers(world, *terrain, kTriggers);
   AddAgents(world, kAgents);
 
-  for (int i = 0; i < kWarmUpFrames; ++i)
-    world.Step(kFrame);
-  std::vector<double> ms;
-  ms.reserve(kMeasuredFrames);
-  for (int i = 0; i < kMeasuredFrames; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    world.Step(kFrame);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count());
-  }
-  std::nth_element(ms.begin(), ms.begin() + kMeasuredFrames / 2, ms.end());
-  std::printf("world_frame_200_agents: %.3f ms (target <= 1 ms)\n", ms[kMeasuredFrames / 2]);
+  std::printf("world_frame_200_agents: %.3f ms (target <= 1 ms)\n", MedianFrameMs(world));
   PrintAgentCurve();
   return 0;
 }

@@ -58,6 +58,16 @@ T* Need(const MorvakGameManager& m, const platform::Ref<T>& ref, const char* fie
   return p;
 }
 
+// The audio source of the run's background-music player, or null (and the fault logged).
+platform::AudioSource* BackgroundMusic(const MorvakGameManager& m) {
+  MusicScript* music = MusicScript::instance.get();
+  if (!music) {
+    Fault(m, "MusicScript.instance is not set: no background music player");
+    return nullptr;
+  }
+  return music->source();
+}
+
 template <class T>
 T* NeedAt(const MorvakGameManager& m, const std::vector<T*>& list, int index, const char* field) {
   const std::string at = std::string(field) + "[" + std::to_string(index) + "]";
@@ -217,12 +227,7 @@ bool MorvakGameManager::StartTasksOrFreeRoam(const std::string& mode) {
 
 bool MorvakGameManager::StartMusic(const std::string& mode) {
   if (mode != modes::kSnow && mode != modes::kJungle) return true;
-  MusicScript* music = MusicScript::instance.get();
-  if (!music) {
-    Fault(*this, "MusicScript.instance is not set: no background music player");
-    return false;
-  }
-  platform::AudioSource* background = music->source();
+  platform::AudioSource* background = BackgroundMusic(*this);
   if (!background) return false;
   const int level = PlayerPrefs::GetInt(keys::kLevel);
   if (IsRaceLevel(mode, level, PlayerPrefs::GetInt(keys::kFreeMode))) {
@@ -479,12 +484,7 @@ void MorvakGameManager::SoundOff() {
 }
 
 void MorvakGameManager::MusicOn() {
-  MusicScript* music = MusicScript::instance.get();
-  if (!music) {
-    Fault(*this, "MusicScript.instance is not set: no background music player");
-    return;
-  }
-  platform::AudioSource* source = music->source();
+  platform::AudioSource* source = BackgroundMusic(*this);
   if (!source) return;
   source->Play();
   PlayerPrefs::SetInt(keys::kMusic, 0);
@@ -493,12 +493,7 @@ void MorvakGameManager::MusicOn() {
 }
 
 void MorvakGameManager::MusicOff() {
-  MusicScript* music = MusicScript::instance.get();
-  if (!music) {
-    Fault(*this, "MusicScript.instance is not set: no background music player");
-    return;
-  }
-  platform::AudioSource* source = music->source();
+  platform::AudioSource* source = BackgroundMusic(*this);
   if (!source) return;
   source->Stop();
   PlayerPrefs::SetInt(keys::kMusic, 1);
