@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Log.h"
+
 namespace platform {
 
 const char* ArgTypeName(ArgType t) {
@@ -95,8 +97,23 @@ Registry& Registry::Get() {
   return registry;
 }
 
-void Registry::Add(ClassInfo info) {
+bool Registry::Add(ClassInfo info) {
+  // A second registration of a name or of a class would make content reach one of the two
+  // at random; the first one stays and the second is refused.
+  for (const auto& c : classes_) {
+    if (c->name == info.name) {
+      Debug::LogError("Class registry: the type name \"" + info.name +
+                      "\" is registered twice; the second registration is refused");
+      return false;
+    }
+    if (c->type == info.type) {
+      Debug::LogError("Class registry: the class registered as \"" + c->name +
+                      "\" is registered again as \"" + info.name + "\"; refused");
+      return false;
+    }
+  }
   classes_.push_back(std::make_unique<ClassInfo>(std::move(info)));
+  return true;
 }
 
 const ClassInfo* Registry::Find(std::string_view name) const {
