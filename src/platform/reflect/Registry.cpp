@@ -2,7 +2,6 @@
 #include "platform/reflect/Registry.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/core/Log.h"
 
@@ -33,12 +32,6 @@ std::string ValueToString(const Value& v) {
     std::string operator()(const std::string& s) const { return s; }
   };
   return std::visit(V{}, v);
-}
-
-std::string FormatFloat(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  return buf;
 }
 
 std::string FormatObjectPath(const GameObject* go) {
