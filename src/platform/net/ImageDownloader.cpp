@@ -124,18 +124,18 @@ class ImageDownloadRunner : public Behaviour {
     if (job.fadeSeconds <= 0) {
       holder->alpha = 1;
       // A fade this picture cut short hands the image its own alpha back.
-      if (image && holder->fadeTo_ >= 0) image->color.a = holder->fadeTo_;
+      if (image && holder->fadeTo_ >= 0) image->colour.a = holder->fadeTo_;
       holder->fadeTo_ = -1;
       co_return;
     }
     holder->alpha = 0;
-    if (image && holder->fadeTo_ < 0) holder->fadeTo_ = image->color.a;
+    if (image && holder->fadeTo_ < 0) holder->fadeTo_ = image->colour.a;
     // The fade counts real time, and ends early when the holder goes or a newer picture
     // (whose own fade takes over) arrives.
     while (DownloadedImage* t = held.get()) {
       if (t->version != version) break;
       t->alpha = std::min(1.0f, t->alpha + Time::unscaledDeltaTime() / job.fadeSeconds);
-      if (Image* img = shown.get(); img && t->fadeTo_ >= 0) img->color.a = t->fadeTo_ * t->alpha;
+      if (Image* img = shown.get(); img && t->fadeTo_ >= 0) img->colour.a = t->fadeTo_ * t->alpha;
       if (t->alpha >= 1) {
         t->fadeTo_ = -1;
         break;

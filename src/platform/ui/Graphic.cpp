@@ -25,7 +25,7 @@ bool Graphic::IsDrawn() const {
 namespace {
 const bool kRegistered = RegisterClass<Graphic>("Graphic", [](ClassBuilder<Graphic>& c) {
   c.Base<Behaviour>();
-  c.Field("color", &Graphic::color);
+  c.Field("colour", &Graphic::colour);
   c.Field("raycastTarget", &Graphic::raycastTarget);
 });
 }  // namespace

@@ -14,7 +14,7 @@ class Canvas;
 
 class Graphic : public Behaviour {
  public:
-  Color color = Color::white();
+  Colour colour = Colour::white();
   bool raycastTarget = true;
 
   // The graphic's rectangle on a screen of `screenSize` pixels.

@@ -87,7 +87,7 @@ std::unique_ptr<Sprite> Sprite::LoadColour(const std::string& file, const std::s
   std::istringstream words(line);
   std::string hex;
   words >> hex;
-  Color colour;
+  Colour colour;
   if (!ParseHexColour(hex, colour)) {
     error = file + ": expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + hex + "\"";
     return nullptr;
@@ -114,11 +114,12 @@ std::unique_ptr<Sprite> Sprite::LoadColour(const std::string& file, const std::s
   return Solid(path, colour, static_cast<int>(w), static_cast<int>(h));
 }
 
-std::unique_ptr<Sprite> Sprite::Solid(const std::string& path, Color color, int width, int height) {
+std::unique_ptr<Sprite> Sprite::Solid(const std::string& path, Colour colour, int width,
+                                      int height) {
   auto sprite = std::make_unique<Sprite>();
   sprite->path = path;
   sprite->solid = true;
-  sprite->color = color;
+  sprite->colour = colour;
   sprite->width = width > 0 ? width : 1;
   sprite->height = height > 0 ? height : 1;
   return sprite;

@@ -74,7 +74,7 @@ void UITween::Apply(float u) {
     case Kind::Alpha: {
       const float a = mix(fromAlpha, toAlpha);
       for (Graphic* g : gameObject()->GetComponentsInChildren<Graphic>(true))
-        g->color.a = a;
+        g->colour.a = a;
       break;
     }
   }
