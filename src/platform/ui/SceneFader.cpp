@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -29,7 +30,7 @@ SceneFader* SceneFader::FadeTo(const std::string& sceneName, Colour colour, floa
     return running;
   }
   if (!(std::isfinite(speedMultiplier) && speedMultiplier > 0)) {
-    Debug::LogWarning("fade to " + sceneName + ": speed " + std::to_string(speedMultiplier) +
+    Debug::LogWarning("fade to " + sceneName + ": speed " + FormatFloat(speedMultiplier) +
                       " is not a positive number; fading at speed 1");
     speedMultiplier = 1;
   }

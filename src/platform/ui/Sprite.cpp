@@ -2,12 +2,12 @@
 // loader.
 #include "platform/ui/Sprite.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/scene/Resources.h"
 
 namespace platform {
@@ -89,7 +89,7 @@ std::unique_ptr<Sprite> Sprite::LoadColour(const std::string& file, const std::s
   words >> hex;
   Colour colour;
   if (!ParseHexColour(hex, colour)) {
-    error = file + ": expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + hex + "\"";
+    error = file + ": expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + Quoted(hex);
     return nullptr;
   }
   long w = 1, h = 1;
@@ -106,8 +106,8 @@ std::unique_ptr<Sprite> Sprite::LoadColour(const std::string& file, const std::s
     }
     if (!ok || w < 1 || h < 1 || w > 4096 || h > 4096) {
       error = file +
-              ": after the colour expected a width and a height in pixels (1 to 4096), found \"" +
-              line.substr(line.find(hex) + hex.size()) + "\"";
+              ": after the colour expected a width and a height in pixels (1 to 4096), found " +
+              Quoted(line.substr(line.find(hex) + hex.size()));
       return nullptr;
     }
   }
