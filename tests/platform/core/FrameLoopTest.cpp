@@ -1,6 +1,7 @@
 // The frame loop: hook order, Start before the first Update, destruction timing, activation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +268,44 @@ TEST_F(FrameLoopTest, SendMessageReachesEveryReceiverAndNeedsNone) {
   go->SendMessage("NoSuchMethod");
   EXPECT_EQ(Take(), (std::vector<std::string>{"x.Ping", "y.Ping"}));
   EXPECT_FALSE(w.logged("NoSuchMethod"));
+}
+
+// A behaviour disabled before its first frame starts only once it is enabled, and still
+// before its first Update.
+TEST_F(FrameLoopTest, ADisabledBehaviourStartsWhenItIsEnabled) {
+  Recorder* r = Make("a");
+  r->SetEnabled(false);
+  w.step(3);
+  Take();
+  r->SetEnabled(true);
+  w.step();
+  auto e = Take();
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e[0], "a.OnEnable");
+  EXPECT_EQ(e[1], "a.Start");
+  EXPECT_EQ(std::count(e.begin(), e.end(), "a.Start"), 1);
+}
+
+// Two scene requests before the switch: the later one is loaded, the earlier one reports
+// that it failed.
+TEST_F(FrameLoopTest, TheLaterSceneRequestWins) {
+  struct TwoScenes final : public SceneProvider {
+    bool HasScene(const std::string& name) const override { return name == "A" || name == "B"; }
+    bool LoadInto(World&, const std::string& name) override {
+      Note("load " + name);
+      return true;
+    }
+  };
+  w->SetSceneProvider(std::make_unique<TwoScenes>());
+  auto first = w->LoadSceneAsync("A");
+  auto second = w->LoadSceneAsync("B");
+  EXPECT_TRUE(first->isDone);
+  EXPECT_TRUE(first->failed);
+  w.step(2);
+  EXPECT_EQ(Take(), std::vector<std::string>{"load B"});
+  EXPECT_TRUE(second->isDone);
+  EXPECT_FALSE(second->failed);
+  EXPECT_EQ(w->activeScene(), "B");
 }
 
 // Messages go to active objects only: an inactive object, or one under an inactive parent,

@@ -57,6 +57,17 @@ TEST_F(SceneFaderTest, FadesOutInRealTimeWhilePausedThenLoadsAndFadesIn) {
   EXPECT_FALSE(alive) << "gone once the new scene shows";
 }
 
+// A frame that took very long (the game stalled on a disk, say) counts as the world's maximum
+// frame time, so the cover is not there all at once.
+TEST_F(SceneFaderTest, ALongFrameCountsAsTheMaximumFrameTime) {
+  SceneFader* fader = SceneFader::FadeTo("MorvakWin", Colour::black(), 1);
+  w.step();
+  const float before = fader->alpha();
+  w->Step(10.0f);
+  EXPECT_NEAR(fader->alpha() - before, w->time().maximumDeltaTime, 0.02f);
+  EXPECT_FALSE(w->IsSceneLoadPending());
+}
+
 TEST_F(SceneFaderTest, TheSpeedMultiplierShortensTheFade) {
   SceneFader* fader = SceneFader::FadeTo("GameMenuLoader", Colour::black(), 2);
   w.advance(0.5f);
