@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A headless run (tests, servers) never starts a browser: addresses are only recorded.
+  Application::SetHeadless(cl.headless);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   Random::InitState(
