@@ -13,6 +13,9 @@ morvak_tests(test_platform_net DIRS platform/net LINK platform_net PkgConfig::HT
 morvak_tests(test_platform_ads DIRS platform/ads LINK platform_ads)
 morvak_tests(test_platform_app DIRS platform/app LINK platform_app)
 morvak_tests(test_platform_render DIRS platform/render LINK platform_render)
+if(MORVAK_DESKTOP)
+  morvak_tests(test_platform_desktop DIRS platform/desktop LINK platform_gl platform_window)
+endif()
 morvak_tests(test_platform_runner DIRS platform/runner LINK platform_runner)
 # The command line's parser, built in from the game's main folder.
 morvak_tests(test_app DIRS app LINK platform_core)

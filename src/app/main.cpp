@@ -21,7 +21,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/render/RenderService.h"
+#include "platform/render/Display.h"
 #include "platform/runner/ScenarioRunner.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UIService.h"
@@ -72,9 +72,9 @@ int RunGame(World& world, bool rendering) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kHeadlessFrame = std::chrono::microseconds(16667);
   auto last = Clock::now();
-  RenderService* render = world.FindService<RenderService>();
+  Display* display = Display::Find(world);
   while (!g_stop && !Application::quitRequested()) {
-    if (rendering && render && render->window() && render->window()->shouldClose()) break;
+    if (rendering && display && display->closeRequested()) break;
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
@@ -143,11 +143,11 @@ int main(int argc, char** argv) {
 
   const bool rendering = !cl.headless;
   if (rendering) {
-    RenderService& render = world.GetService<RenderService>();
-    if (!render.Open({.title = "Morvak"})) {
+    std::string displayError;
+    if (!Display::Open(world, {.title = "Morvak"}, displayError)) {
       std::fprintf(stderr,
                    "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
-                   render.openError().c_str());
+                   displayError.c_str());
       return 1;
     }
     auto mixer = std::make_unique<SdlMixerAudioBackend>();

@@ -1,9 +1,7 @@
 // The SDL2 window with an OpenGL ES 3.0 context.
-#include "platform/render/Window.h"
+#include "platform/window/Window.h"
 
 #include <SDL.h>  // window, GL context, events
-
-#include <GLES3/gl3.h>  // glGetString for the renderer's name
 
 #include <cstdlib>
 
@@ -18,7 +16,6 @@ struct Window::Impl {
   bool closeRequested = false;
   bool fullscreen = false;
   std::string driver;
-  std::string renderer;
 };
 
 namespace {
@@ -84,8 +81,6 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   SDL_GL_MakeCurrent(impl->window, impl->context);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   impl->fullscreen = options.fullscreen;
-  if (const GLubyte* r = glGetString(GL_RENDERER))
-    impl->renderer = reinterpret_cast<const char*>(r);
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -174,9 +169,6 @@ void Window::RequestClose() {
 }
 const std::string& Window::videoDriver() const {
   return impl_->driver;
-}
-const std::string& Window::glRenderer() const {
-  return impl_->renderer;
 }
 
 }  // namespace platform

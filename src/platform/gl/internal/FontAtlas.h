@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/internal/Gl.h"
+#include "platform/gl/internal/Gl.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The UI pass: every graphic of the UI service's draw list, bottom to top, as batched quads.
-#include "platform/render/internal/UiRenderer.h"
+#include "platform/gl/internal/UiRenderer.h"
 
 #include <stb_image.h>  // sprite pictures
 
@@ -11,7 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/internal/SceneRenderer.h"
+#include "platform/gl/internal/SceneRenderer.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -1,5 +1,5 @@
 // SDL events to the engine's input.
-#include "platform/render/internal/DesktopInput.h"
+#include "platform/window/DesktopInput.h"
 
 #include <SDL.h>  // events, keyboard codes, game controllers
 
@@ -11,11 +11,11 @@
 #include "platform/input/InputService.h"
 #include "platform/input/TouchControl.h"
 #include "platform/input/TouchPad.h"
-#include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UIService.h"
+#include "platform/window/Window.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // When the minimap's kept picture is drawn again: a view that moved or turned by a pixel of
 // the map, a zoom, a new size, or a picture shown for its full number of frames.
-#include "platform/render/internal/MinimapCache.h"
+#include "platform/gl/internal/MinimapCache.h"
 
 #include <gtest/gtest.h>
 

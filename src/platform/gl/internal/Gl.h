@@ -1,5 +1,5 @@
 // Inside the renderer only: the OpenGL ES 3.0 entry points and small helpers for shader
-// programs and vertex buffers. Nothing outside src/platform/render includes this.
+// programs and vertex buffers. Nothing outside src/platform/gl includes this.
 #pragma once
 
 #include <GLES3/gl3.h>  // OpenGL ES 3.0, linked directly from libGLESv2 (no loader)

@@ -1,7 +1,7 @@
 // The 3D pass: sky dome, terrains, then every model renderer, lit by the sun and fogged by
 // the render settings. Lighting and fog are worked out per vertex, so the flat low-poly
 // faces cost the fragment stage almost nothing (the frame runs on software renderers too).
-#include "platform/render/internal/SceneRenderer.h"
+#include "platform/gl/internal/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>

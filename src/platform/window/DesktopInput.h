@@ -1,4 +1,4 @@
-// Inside the renderer only: turns the window's SDL events into the engine's input. Keys go
+// Inside the desktop backends only: turns the window's SDL events into the engine's input. Keys go
 // to the InputService; the mouse and fingers go to the pointer and touches, to the UI's
 // hit-testing and to the on-screen joystick and touch pad; a game controller's left stick
 // drives the "Horizontal" and "Vertical" axes (which the joystick follows) and its right

@@ -1,6 +1,7 @@
-// The desktop build's drawing: it owns the window, and in the frame's drawing step draws the
-// world through its main camera (sky, terrain, models), then the UI on top, and shows the
-// frame. A headless world simply has no RenderService.
+// The desktop build's drawing: it owns the window and the desktop input, and in the frame's
+// drawing step draws the world through its main camera (sky, terrain, models), then the UI
+// on top, and shows the frame. A headless world simply has no RenderService. It is the
+// display backend that platform::Display opens (linked into desktop builds only).
 //
 //   auto& render = world.GetService<platform::RenderService>();
 //   if (!render.Open({.title = "Morvak"})) ... // no window or GL context: see the log
@@ -12,11 +13,12 @@
 #include <vector>
 
 #include "platform/core/World.h"
-#include "platform/render/Window.h"
+#include "platform/render/Display.h"
+#include "platform/window/Window.h"
 
 namespace platform {
 
-class RenderService : public Service {
+class RenderService : public Service, public Display {
  public:
   explicit RenderService(World& world);
   ~RenderService() override;
@@ -27,6 +29,9 @@ class RenderService : public Service {
   bool isOpen() const;
   const std::string& openError() const;
   Window* window() const;
+  // The GL renderer's name (Mesa's "llvmpipe ...", a GPU's name).
+  const std::string& glRenderer() const;
+  bool closeRequested() const override;
 
   // Frame step 1: the window's events (and through them keyboard, mouse, touch and
   // controller input).
@@ -37,7 +42,7 @@ class RenderService : public Service {
   // Draws the current state of the world again, without showing it, and writes it as a PNG
   // at `path`. False (and a log line saying why) when nothing is open or the file cannot be
   // written.
-  bool Screenshot(const std::string& path);
+  bool Screenshot(const std::string& path) override;
   // The same drawing into `rgba` (4 bytes a pixel, the top row first).
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 

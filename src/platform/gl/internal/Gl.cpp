@@ -1,5 +1,5 @@
 // Shader programs and vertex buffers.
-#include "platform/render/internal/Gl.h"
+#include "platform/gl/internal/Gl.h"
 
 #include <cstddef>
 

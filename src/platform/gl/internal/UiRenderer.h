@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/internal/FontAtlas.h"
-#include "platform/render/internal/Gl.h"
+#include "platform/gl/internal/FontAtlas.h"
+#include "platform/gl/internal/Gl.h"
 #include "platform/ui/Rect.h"
 
 namespace platform {

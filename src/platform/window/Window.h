@@ -8,19 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/Display.h"
+
 union SDL_Event;
 
 namespace platform {
-
-struct WindowOptions {
-  std::string title = "Morvak";
-  int width = 1280;  // window points
-  int height = 720;
-  bool fullscreen = false;
-  bool resizable = true;
-  bool vsync = true;
-  bool hidden = false;  // no window on the screen (benchmarks, tests with a display)
-};
 
 class Window {
  public:
@@ -46,9 +38,8 @@ class Window {
   void SetFullscreen(bool on);
   bool shouldClose() const;  // the user closed it, or RequestClose was called
   void RequestClose();
-  // The SDL video driver ("x11", "wayland", "offscreen") and the GL renderer's name.
+  // The SDL video driver ("x11", "wayland", "offscreen").
   const std::string& videoDriver() const;
-  const std::string& glRenderer() const;
 
  private:
   struct Impl;

@@ -1,5 +1,5 @@
 // Glyph atlases and text layout.
-#include "platform/render/internal/FontAtlas.h"
+#include "platform/gl/internal/FontAtlas.h"
 
 #include <stb_truetype.h>  // glyph rasterising into atlases (implementation in libstb)
 

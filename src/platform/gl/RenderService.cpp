@@ -1,17 +1,31 @@
 // RenderService: the window, the 3D pass, the UI pass, screenshots.
-#include "platform/render/RenderService.h"
+#include "platform/gl/RenderService.h"
 
 #include <chrono>
 
 #include "platform/core/Log.h"
+#include "platform/gl/internal/Gl.h"
+#include "platform/gl/internal/SceneRenderer.h"
+#include "platform/gl/internal/UiRenderer.h"
 #include "platform/render/PngFile.h"
-#include "platform/render/internal/DesktopInput.h"
-#include "platform/render/internal/Gl.h"
-#include "platform/render/internal/SceneRenderer.h"
-#include "platform/render/internal/UiRenderer.h"
 #include "platform/ui/UIService.h"
+#include "platform/window/DesktopInput.h"
 
 namespace platform {
+
+namespace {
+
+// This module is the desktop build's display.
+const bool kDisplayBackend = Display::RegisterBackend(
+    {[](World& world, const WindowOptions& options, std::string& error) -> Display* {
+       RenderService& render = world.GetService<RenderService>();
+       if (render.Open(options)) return &render;
+       error = render.openError();
+       return nullptr;
+     },
+     [](const World& world) -> Display* { return world.FindService<RenderService>(); }});
+
+}  // namespace
 
 struct RenderService::Impl {
   explicit Impl(World& w) : world(w) {}
@@ -22,6 +36,7 @@ struct RenderService::Impl {
   std::unique_ptr<UiRenderer> ui;
   std::unique_ptr<DesktopInput> input;
   std::string openError;
+  std::string glRenderer;
   std::chrono::steady_clock::time_point openedAt;
   double firstFrameMs = -1;
   int frames = 0;
@@ -71,6 +86,8 @@ bool RenderService::Open(const WindowOptions& options) {
     Debug::LogError("Render: " + error);
     return false;
   }
+  if (const GLubyte* name = glGetString(GL_RENDERER))
+    impl_->glRenderer = reinterpret_cast<const char*>(name);
   impl_->window = std::move(window);
   impl_->scene = std::move(scene);
   impl_->ui = std::move(ui);
@@ -86,6 +103,12 @@ const std::string& RenderService::openError() const {
 }
 Window* RenderService::window() const {
   return impl_->window.get();
+}
+const std::string& RenderService::glRenderer() const {
+  return impl_->glRenderer;
+}
+bool RenderService::closeRequested() const {
+  return impl_->window && impl_->window->shouldClose();
 }
 
 void RenderService::PollInput() {

@@ -11,8 +11,8 @@
 #include "platform/render/Matrix4.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/ModelPose.h"
-#include "platform/render/internal/Gl.h"
-#include "platform/render/internal/MinimapCache.h"
+#include "platform/gl/internal/Gl.h"
+#include "platform/gl/internal/MinimapCache.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/PngFile.h"
-#include "platform/render/RenderService.h"
+#include "platform/gl/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/ui/Button.h"

@@ -10,7 +10,7 @@
 #include "platform/input/TouchJoystick.h"
 #include "platform/input/TouchPad.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderService.h"
+#include "platform/gl/RenderService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
