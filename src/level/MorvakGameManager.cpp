@@ -31,6 +31,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
 #include "player/FreeLookCameraRig.h"
+#include "player/MorvakController.h"
 
 namespace morvak {
 
@@ -44,6 +45,7 @@ constexpr float kPausedTimeScale = 0.001f;  // not 0, so that the game creeps on
 constexpr float kFadeSpeed = 2;             // the scene fader's speed multiplier
 constexpr const char* kJungleFog = "#5A8987";
 constexpr int kLastUnlockLevel = 20;  // "Level" 0 .. 20 unlocks level buttons 1 .. 21
+constexpr float kReloadDelay = 2;     // seconds of game time from a won step to the level end
 
 // A missing reference or a bad index: one error line that names the manager's object and the
 // field. The caller stops its step.
@@ -353,6 +355,16 @@ bool MorvakGameManager::CountKill(const std::string& preyName) {
 bool MorvakGameManager::CountMeal() {
   Advance(1);
   return TasksComplete();
+}
+
+bool MorvakGameManager::WonStep(MorvakController* pc, platform::Behaviour& loader) {
+  if (levelWon_) return false;
+  levelWon_ = true;
+  PlayerPrefs::SetInt(keys::kLevel, PlayerPrefs::GetInt(keys::kLevel) + 1);
+  PlayerPrefs::Save();
+  if (pc) pc->CamUp = true;
+  loader.Invoke("DelayLoad", kReloadDelay);
+  return true;
 }
 
 // ---- per frame ----
