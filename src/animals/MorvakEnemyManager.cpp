@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Sprite.h"
+#include "player/MorvakController.h"
 
 namespace morvak {
 
