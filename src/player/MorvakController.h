@@ -15,6 +15,7 @@
 // it clamped to 0..1.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -80,6 +81,10 @@ class MorvakController : public platform::Behaviour {
   // One bite of a carcass: `val` more health while health is below 1.
   void Eating(float val);
 
+  // Puts the animal's body back as the scene made it (kinematic here: the locomotion moves
+  // it), after something held it still for eating.
+  void ReleaseBody();
+
   // Called by name (registered) from the repeating scan and the frame; not for other code.
   void StaminaIncreament();
   void OnDeath();
@@ -89,9 +94,16 @@ class MorvakController : public platform::Behaviour {
 
  private:
   void MeatProgress();
+  // A missing scene reference that a step needs: one error naming the field. The per-frame
+  // work reports each fault once (it would repeat every frame).
+  void Fault(const std::string& what) const;
+  void FaultOnce(const std::string& what);
   void CompleteMeat();
   // The action input through the level manager's object, or null (the fault logged).
   PersonelnputScript* ActionInput() const;
+
+  bool bodyKinematic_ = true;          // the body's kinematic flag when the scene started
+  std::vector<std::string> reported_;  // per-frame faults already reported
 };
 
 }  // namespace morvak

@@ -6,8 +6,8 @@
 // nothing. An attack resolves its hit at once through the AttackRadius on the animal's
 // attack point.
 //
-// On desktop the same actions also answer keys (see Update); the keys act exactly as the
-// buttons do.
+// How sleep ends is ours to say: the animal lies still (the locomotion's action with id
+// kSleepActionId) for kSleepTime seconds, then the sleep is over and the buttons act again.
 #pragma once
 
 #include <string>
@@ -38,8 +38,11 @@ class PersonelnputScript : public platform::Behaviour {
   Ref<platform::GameObject> JoyStickControls;  // carries the on-screen joystick
   Ref<MorvakGameManager> GM;                   // code: the manager on this object
 
+  static constexpr int kEatActionId = 2;    // the locomotion's action id of eating
+  static constexpr int kSleepActionId = 3;  // ... and of sleeping
+  static constexpr float kSleepTime = 3;    // seconds of game time asleep
+
   void Start() override;
-  void Update() override;
 
   // "Attack", "Jump" or "Sleep" (exact); anything else only starts a routine that ends.
   void Action(std::string Type);
