@@ -71,3 +71,8 @@ if(TARGET morvak)
   add_test(NAME app.missing_value COMMAND morvak --headless --seed)
   set_tests_properties(app.missing_value PROPERTIES WILL_FAIL TRUE)
 endif()
+
+# The bot and its level runs.
+if(TARGET morvak_game)
+  include(${PROJECT_SOURCE_DIR}/tests/bot/Bot.cmake)
+endif()
