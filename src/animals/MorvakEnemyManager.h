@@ -128,9 +128,18 @@ class MorvakEnemyManager : public platform::Behaviour {
  private:
   void SetUp();
   void SetAnimState(int value);
+  // The controller of the level manager's current player, or null.
   MorvakController* Player() const;
+  // Way point `index` of the level manager's container, or null when there is no such child.
   platform::Transform* WayPoint(int index) const;
-  void HidePanel(const char* why) const;
+  void HidePanel() const;
+  // Shows the instruction panel and its hint `child`.
+  void ShowHint(int child) const;
+  // Ends the player's eating pose (the action input sits on the level manager's object).
+  void StopEating() const;
+  void Fault(const std::string& what) const;
+
+  bool faultReported_ = false;  // the once-a-second check reports a missing manager once
 };
 
 }  // namespace morvak

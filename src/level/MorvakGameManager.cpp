@@ -23,6 +23,7 @@
 #include "platform/reflect/Registry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/Template.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Minimap.h"
 #include "platform/ui/PopUpDialog.h"
@@ -367,6 +368,39 @@ bool MorvakGameManager::WonStep(MorvakController* pc, platform::Behaviour& loade
   return true;
 }
 
+// ---- free roam ----
+
+void MorvakGameManager::GenerateAnimal() {
+  Debug::Log("Generation gap");
+  if (SpawnAnimals.size() >= kMaxSpawnAnimals) return;
+  if (EnemyName.empty()) {
+    Fault(*this, "EnemyName is empty: no kind of animal to create");
+    return;
+  }
+  const std::string& kind = EnemyName[static_cast<size_t>(
+      platform::Random::Range(0, static_cast<int>(EnemyName.size())))];
+  GameObject* points = Need(*this, pointContainer, "pointContainer");
+  if (!points) return;
+  const int pointCount = points->transform()->childCount();
+  if (pointCount == 0) {
+    Fault(*this, "pointContainer (" + points->Path() + ") has no way points");
+    return;
+  }
+  const platform::Vector3 point =
+      points->transform()->GetChild(platform::Random::Range(0, pointCount))->position();
+  auto* original = platform::Resources::Load<platform::Template>(kind);
+  if (!original) return;  // the resource cache has said which path is missing
+  const int dx = platform::Random::Range(0, 5);
+  const int dz = platform::Random::Range(0, 5);
+  GameObject* animal = platform::Instantiate(
+      original, {point.x + static_cast<float>(dx), point.y, point.z + static_cast<float>(dz)},
+      platform::Quaternion::identity());
+  if (!animal) return;  // its content is bad; the copy has said where
+  animal->name = kind;
+  animal->SetActive(true);
+  SpawnAnimals.emplace_back(animal);
+}
+
 // ---- per frame ----
 
 void MorvakGameManager::Update() {
@@ -706,6 +740,7 @@ const bool kRegistered = platform::RegisterClass<MorvakGameManager>(
           .Method("MusicOff", &M::MusicOff)
           .Method("AssignTask", &M::AssignTask)
           .Method("AssignTaskJungle", &M::AssignTaskJungle)
+          .Method("GenerateAnimal", &M::GenerateAnimal)
           .Method("UpdateTaskPanel", &M::UpdateTaskPanel)
           .Method("ReLoadScene", &M::ReLoadScene);
     });

@@ -83,7 +83,7 @@ class MorvakGameManager : public platform::Behaviour {
   std::string JungleSkybox;             // the sky material of the jungle
   platform::Color newCol{0, 0, 0, 0};   // code: the jungle fog colour
   ObjectRef joyControl;                 // carries the on-screen joystick
-  std::vector<ObjectRef> SpawnAnimals;  // code: animals spawned in free roam
+  std::vector<ObjectRef> SpawnAnimals;  // code: animals spawned in free roam, at most 6
   std::vector<std::string> TargetNames;
   std::vector<int> TargetCount;
   std::vector<int> TargetKilled;
@@ -114,6 +114,13 @@ class MorvakGameManager : public platform::Behaviour {
   void MusicOff();
   void AssignTask();
   void AssignTaskJungle();
+
+  // Free roam: the most animals the spawner keeps listed.
+  static constexpr size_t kMaxSpawnAnimals = 6;
+  // Free roam, every 3 s: below a full list, one animal of a kind drawn from EnemyName
+  // (each name is the path of its template) appears near a way point drawn from
+  // pointContainer, on a whole-unit offset of 0 to 4 along x and z.
+  void GenerateAnimal();
 
   // Shows the health of the prey being fought: `health` is its health over its full health.
   void UpdateEnemyHealth(float health, const std::string& enemyName, platform::Sprite* Icon);
