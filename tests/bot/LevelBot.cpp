@@ -22,6 +22,7 @@ namespace {
 // Distances in world units, times in seconds of game time.
 constexpr float kReach = 2.4f;             // attack point to prey: the attack's sphere is 3
 constexpr float kSlowDown = 3.5f;          // closer than this the morvak walks, not runs
+constexpr float kSprintFrom = 6.0f;        // farther than this from its prey the morvak sprints
 constexpr float kEatDistance = 1.2f;       // morvak to carcass: the eat button shows below 2
 constexpr float kThreat = 5.0f;            // a live aggressive animal this near is fought
 constexpr float kLowHealth = 0.4f;         // below this the morvak goes to eat a carcass
@@ -72,9 +73,7 @@ LevelResult LevelBot::Play(const std::string& mode, int level, float limitSecond
     }
     if (scene == "MorvakLoose") {
       result.outcome = LevelResult::Outcome::Lost;
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "the lose scene (lowest health %.2f)", lowest);
-      result.detail = buf;
+      result.detail = lowest <= 0 ? "the morvak died" : "the lose scene";
       break;
     }
     if (now() >= limitSeconds) {
@@ -95,11 +94,30 @@ LevelResult LevelBot::Play(const std::string& mode, int level, float limitSecond
     }
   }
   Release();
+  sprintWanted_ = false;
+  ApplySprint();
   result.seconds = now();
   return result;
 }
 
 void LevelBot::Think() {
+  sprintWanted_ = false;
+  Decide();
+  ApplySprint();
+}
+
+void LevelBot::ApplySprint() {
+  if (sprintWanted_ == !sprintKey_.empty()) return;
+  if (sprintWanted_) {
+    const std::string key = view_.KeyOfButton("HoldButton", "onDown", "PersonelnputScript.Sprint");
+    if (!key.empty() && host_.Key(key, true)) sprintKey_ = key;
+  } else {
+    host_.Key(sprintKey_, false);
+    sprintKey_.clear();
+  }
+}
+
+void LevelBot::Decide() {
   if (!manager_ || !manager_->IsAlive()) manager_ = view_.First(kManager);
   if (!manager_) return;
   if (!player_) player_ = view_.FieldObject(manager_, "CurrentPlayer");
@@ -202,15 +220,13 @@ void LevelBot::ReadAnimals() {
 }
 
 bool LevelBot::Wanted(const Animal& a) const {
-  bool anyOpen = false;
+  bool anyTask = false;
   for (const Slot& s : slots_) {
-    if (!s.open()) continue;
-    anyOpen = true;
-    if (!s.prey.empty() && s.prey == a.kind) return true;
+    anyTask = anyTask || s.target > 0;
+    if (s.open() && !s.prey.empty() && s.prey == a.kind) return true;
   }
-  // With no slot open the first kill ends the level; with only a meal slot open no animal
-  // helps.
-  return !anyOpen;
+  // A level without tasks ends with its first kill; in the others only open slots count.
+  return !anyTask;
 }
 
 bool LevelBot::GivenUp(const GameObject* go) const {
@@ -278,6 +294,8 @@ void LevelBot::Fight(const Animal& prey) {
     ClickEvery(view_.ButtonCalling(kInput, "Action", "Attack"), kClickEvery);
     return;
   }
+  // A long way behind the prey: sprint (the game stops it when stamina runs out).
+  sprintWanted_ = distance > kSprintFrom;
   SteerTo(preyAt, distance < kSlowDown ? 0.45f : 1.0f);
 }
 
@@ -418,7 +436,7 @@ void LevelBot::SetGoal(GameObject* go, const char* what) {
 }
 
 void LevelBot::Trace(const std::string& line) const {
-  if (trace_) std::printf("  %7.2f  %s\n", static_cast<double>(now()), line.c_str());
+  if (trace_) std::fprintf(stderr, "  %7.2f  %s\n", static_cast<double>(now()), line.c_str());
 }
 
 }  // namespace morvak::bot

@@ -66,6 +66,9 @@ class LevelBot {
   };
 
   void Think();
+  void Decide();
+  // Holds the sprint key while sprintWanted_ (the key of the HUD's sprint button).
+  void ApplySprint();
   void ReadSlots();
   void ReadAnimals();
   bool Wanted(const Animal& a) const;
@@ -104,6 +107,8 @@ class LevelBot {
   std::vector<Animal> animals_;
   float health_ = 1;  // the morvak's health as the health bar shows it, 0..1
   bool joystickHeld_ = false;
+  bool sprintWanted_ = false;
+  std::string sprintKey_;  // the key held down for sprinting, "" while none is
   float lastClick_ = -10;
   // Getting stuck: where the morvak was when the current check began.
   platform::Vector3 checkPosition_;

@@ -75,6 +75,21 @@ std::string WorldView::ButtonCalling(std::string_view type, std::string_view met
   return {};
 }
 
+std::string WorldView::KeyOfButton(std::string_view buttonType, std::string_view event,
+                                   std::string_view call) const {
+  const ClassInfo* info = Registry::Get().Find(buttonType);
+  if (!info) return {};
+  for (GameObject* go : world_.AllObjects()) {
+    if (!go->activeInHierarchy()) continue;
+    for (const auto& c : go->components()) {
+      if (!c->IsAlive() || !c->classInfo() || !c->classInfo()->IsA(info)) continue;
+      if (Field(c.get(), event).find(call) == std::string::npos) continue;
+      if (Component* key = go->GetComponentByTypeName("ButtonKey")) return Field(key, "key");
+    }
+  }
+  return {};
+}
+
 bool WorldView::Shows(const std::string& path) const {
   if (path.empty()) return false;
   GameObject* go = world_.FindByPath(path);

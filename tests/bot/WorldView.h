@@ -38,6 +38,10 @@ class WorldView {
   // (with `arg` when it is not empty); "" when no such button shows.
   std::string ButtonCalling(std::string_view type, std::string_view method,
                             std::string_view arg = {}) const;
+  // The desktop key (a ButtonKey's name) of the first shown HUD button of type `buttonType`
+  // whose event field `event` calls `call` ("PersonelnputScript.Sprint"); "" when none.
+  std::string KeyOfButton(std::string_view buttonType, std::string_view event,
+                          std::string_view call) const;
   // True when the object at `path` is active in the hierarchy.
   bool Shows(const std::string& path) const;
 
