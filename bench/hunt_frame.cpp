@@ -3,7 +3,10 @@
 // wide circle through them on the joystick. Prey alert, flee to way points and stop in their
 // triggers, a few aggressive ones chase; the morvak's once-a-second prey scan and its
 // triggers run as in play. Prints the median wall-clock time of World::Step(1/60) over
-// 600 frames, and how the cost grows from 10 to 40 prey (linear growth is 4 times).
+// 600 frames (the middle of three runs), and how the cost grows from 10 to 40 prey (linear
+// growth is at most 4 times).
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -44,9 +47,14 @@ float Hash(int i, int salt) {
   return static_cast<float>(h % 10000u) / 10000.0f;
 }
 
-// Median frame time of the level with `prey` animals, in milliseconds; negative when the
-// level or a template could not be made (the log says why).
-double HuntFrameMs(int prey) {
+struct FrameCost {
+  double median = -1, mean = -1;  // milliseconds
+};
+
+// Frame times of the level with `prey` animals; negative when the level or a template could
+// not be made (the log says why). The mean shows the frames on which every animal's
+// once-a-second alert check and the morvak's prey scan fall together.
+FrameCost HuntFrame(int prey) {
   Random::InitState(1);
   PlayerPrefs::OpenInMemory();
   PlayerPrefs::SetInt("FreeMode", 0);
@@ -56,7 +64,8 @@ double HuntFrameMs(int prey) {
   InstallSceneProvider(world);
   world.GetService<InputService>();
   world.GetService<UIService>();
-  if (!world.LoadSceneNow("MorvakGame")) return -1;
+  FrameCost cost;
+  if (!world.LoadSceneNow("MorvakGame")) return cost;
   for (int i = 0; i < 3; ++i)
     world.Step(kFrame);
   world.GetService<UIService>().Click("Canvas/ObjectivePanel/OkButton");
@@ -65,11 +74,11 @@ double HuntFrameMs(int prey) {
   for (int i = 0; i < prey; ++i) {
     const char* kind = i % 8 == 7 ? kAggressive : kDefenders[i % 4];
     Template* t = Resources::Load<Template>(kind);
-    if (!t) return -1;
+    if (!t) return cost;
     const float a = Hash(i, 1) * 6.2832f, r = 6 + (kSpread - 6) * std::sqrt(Hash(i, 2));
     Vector3 p{std::cos(a) * r, 0, std::sin(a) * r};
     if (terrain) p.y = terrain->GetPosition().y + terrain->SampleHeight(p);
-    if (!Instantiate(t, p, Quaternion::Euler(0, Hash(i, 3) * 360, 0))) return -1;
+    if (!Instantiate(t, p, Quaternion::Euler(0, Hash(i, 3) * 360, 0))) return cost;
   }
 
   // The morvak runs a wide circle: the joystick turns slowly (about one turn in 20 s).
@@ -82,23 +91,42 @@ double HuntFrameMs(int prey) {
   };
   for (int i = 0; i < kWarmUpFrames; ++i)
     step();
-  if (world.activeScene() != "MorvakGame") return -1;
-  return bench::MedianMs(kMeasuredFrames, step);
+  if (world.activeScene() != "MorvakGame") return cost;
+  const auto t0 = std::chrono::steady_clock::now();
+  cost.median = bench::MedianMs(kMeasuredFrames, step);
+  const auto t1 = std::chrono::steady_clock::now();
+  if (world.activeScene() != "MorvakGame") return FrameCost{};  // the level ended early
+  cost.mean = std::chrono::duration<double, std::milli>(t1 - t0).count() / kMeasuredFrames;
+  return cost;
+}
+
+// The middle one of three runs, each in a fresh level: the machine's other work moves a
+// single run's figures.
+FrameCost MiddleOfThree(int prey) {
+  FrameCost runs[3];
+  for (FrameCost& r : runs) {
+    r = HuntFrame(prey);
+    if (r.median <= 0) return r;
+  }
+  std::sort(std::begin(runs), std::end(runs),
+            [](const FrameCost& a, const FrameCost& b) { return a.median < b.median; });
+  return runs[1];
 }
 
 }  // namespace
 
 int main() {
   Debug::SetEcho(false);
-  const double ten = HuntFrameMs(10), forty = HuntFrameMs(40);
-  if (ten <= 0 || forty <= 0) {
+  const FrameCost ten = MiddleOfThree(10), forty = MiddleOfThree(40);
+  if (ten.median <= 0 || forty.median <= 0) {
     for (const LogLine& line : Debug::Lines())
       if (line.level == LogLevel::Error) std::fprintf(stderr, "%s\n", line.text.c_str());
     std::fprintf(stderr, "hunt_frame: the level with its prey could not be made\n");
     return 1;
   }
-  std::printf("hunt_frame_10_prey: %.3f ms\n", ten);
-  bench::Print("hunt_frame_40_prey", forty, "ms", 0.3);
-  bench::Print("hunt_frame_scaling_40_over_10", forty / ten, "x", 4.4);
+  std::printf("hunt_frame_10_prey: %.4g ms (mean %.4g ms)\n", ten.median, ten.mean);
+  std::printf("hunt_frame_40_prey_mean: %.4g ms\n", forty.mean);
+  bench::Print("hunt_frame_40_prey", forty.median, "ms", 0.3);
+  bench::Print("hunt_frame_scaling_40_over_10", forty.median / ten.median, "x", 4.4);
   return 0;
 }
