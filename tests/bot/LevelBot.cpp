@@ -22,6 +22,7 @@ namespace {
 // Distances in world units, times in seconds of game time.
 constexpr float kReach = 2.4f;             // attack point to prey: the attack's sphere is 3
 constexpr float kSlowDown = 3.5f;          // closer than this the morvak walks, not runs
+constexpr float kStanding = 0.01f;         // world units a frame: prey moving less stands
 constexpr float kSprintFrom = 6.0f;        // farther than this from its prey the morvak sprints
 constexpr float kEatDistance = 1.2f;       // morvak to carcass: the eat button shows below 2
 constexpr float kThreat = 5.0f;            // a live aggressive animal this near is fought
@@ -278,16 +279,22 @@ bool LevelBot::AggressiveNear(Vector3 at, float within) const {
 }
 
 void LevelBot::Fight(const Animal& prey) {
+  if (goalObject_.get() != prey.object) lastPreyAt_ = prey.object->transform()->position();
   SetGoal(prey.object, prey.kind.c_str());
   GameObject* player = player_.get();
   const Vector3 preyAt = prey.object->transform()->position();
+  const bool running = FlatDistance(preyAt, lastPreyAt_) > kStanding;
+  lastPreyAt_ = preyAt;
   // The attack reaches round the attack point, a little ahead of the morvak.
   GameObject* point = view_.FieldObject(controller_, "AttackPoint");
   const Vector3 from = (point ? point : player)->transform()->position();
   const float distance = FlatDistance(player->transform()->position(), preyAt);
   if (FlatDistance(from, preyAt) < kReach) {
-    // In reach: keep facing it at a walk (or stand when on top of it) and strike.
-    if (distance > 1.0f)
+    // In reach: strike, and keep up with prey on the run; prey that stands is faced at a
+    // walk (or from where the morvak stands when on top of it).
+    if (running)
+      SteerTo(preyAt, 1.0f);
+    else if (distance > 1.0f)
       SteerTo(preyAt, 0.2f);
     else
       Release();
@@ -296,7 +303,8 @@ void LevelBot::Fight(const Animal& prey) {
   }
   // A long way behind the prey: sprint (the game stops it when stamina runs out).
   sprintWanted_ = distance > kSprintFrom;
-  SteerTo(preyAt, distance < kSlowDown ? 0.45f : 1.0f);
+  // Near prey that stands, walk so as not to run past it; prey on the run is run after.
+  SteerTo(preyAt, distance < kSlowDown && !running ? 0.45f : 1.0f);
 }
 
 void LevelBot::EatMeat(GameObject* meat) {

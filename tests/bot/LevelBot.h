@@ -118,6 +118,7 @@ class LevelBot {
   // The current goal, since when it is chased, and animals given up on until a time.
   platform::Ref<platform::GameObject> goalObject_;
   std::string goalWhat_;
+  platform::Vector3 lastPreyAt_;  // where the prey was in the last frame
   float goalSince_ = 0;
   std::vector<std::pair<platform::Ref<platform::GameObject>, float>> givenUp_;
   float eatingSince_ = -1;
