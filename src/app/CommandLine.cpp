@@ -19,7 +19,10 @@ const char* UsageText() {
          "  --screenshot FILE   render, write the frame as a PNG to FILE and exit\n"
          "  --frames N          frames to render before --screenshot (default 30)\n"
          "  --help              show this help and exit\n"
-         "  --version           show the version and exit\n";
+         "  --version           show the version and exit\n"
+         "\n"
+         "Keys: W/A/S/D or arrows steer, F attack, Space jump, R sprint (held), Z sleep,\n"
+         "E eat, F11 full screen, Escape back.\n";
 }
 
 namespace {
