@@ -412,6 +412,7 @@ void MorvakEnemyManager::EatenByPlayer() {
   removeBody();
   StopEating();
   if (GM->EatButton) GM->EatButton->SetActive(false);
+  ReleasePlayer();
 }
 
 void MorvakEnemyManager::StopEating() const {
@@ -453,7 +454,14 @@ void MorvakEnemyManager::DelayInEatDisappear() {
     }
   }
   StopEating();
+  ReleasePlayer();
   world()->Destroy(gameObject());
+}
+
+// Undoes what held the player's body still while it ate (its body stays as the scene has
+// it: the locomotion moves a kinematic body).
+void MorvakEnemyManager::ReleasePlayer() const {
+  if (MorvakController* player = Player()) player->ReleaseBody();
 }
 
 namespace {

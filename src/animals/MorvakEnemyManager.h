@@ -137,6 +137,7 @@ class MorvakEnemyManager : public platform::Behaviour {
   void ShowHint(int child) const;
   // Ends the player's eating pose (the action input sits on the level manager's object).
   void StopEating() const;
+  void ReleasePlayer() const;
   void Fault(const std::string& what) const;
 
   bool faultReported_ = false;  // the once-a-second check reports a missing manager once
