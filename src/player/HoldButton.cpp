@@ -29,7 +29,12 @@ void HoldButton::OnDisable() {
   Selectable::OnDisable();
   if (holders_ == 0) return;
   holders_ = 0;
-  InvokeAll(onUp, {});
+  // When the scene goes, the objects the calls reach may already be gone: there is nothing
+  // left to let go of then.
+  std::vector<platform::CallBinding> live;
+  for (const platform::CallBinding& b : onUp)
+    if (b.target) live.push_back(b);
+  InvokeAll(std::move(live), {});
 }
 
 namespace {

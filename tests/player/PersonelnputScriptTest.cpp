@@ -199,6 +199,13 @@ TEST_F(ActionTest, HeldButtonsAndKeys) {
   f.Key(KeyCode::R, true);
   f.w.step();
   EXPECT_FALSE(f.loco->sprint);
+
+  // Held while the scene goes (the manager's object first): it lets go quietly.
+  sprint->SetActive(true);
+  hold->Down();
+  f.w->DestroyImmediate(f.o.managerObject);
+  sprint->SetActive(false);
+  EXPECT_FALSE(f.w.logged("Bound call")) << f.w.log();
 }
 
 TEST_F(ActionTest, AKeyNameThatIsNoKeyIsReported) {
