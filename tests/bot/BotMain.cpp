@@ -47,11 +47,20 @@ struct LevelRun {
 const int kSnowLevels[] = {0, 1, 3, 5, 9, 10, 11, 12, 15, 16, 17, 18, 19};
 const int kJungleLevels[] = {0, 1, 2, 4, 5, 7, 8, 9, 14, 16, 17, 18, 19};
 
+const char* const kUsage =
+    "Usage: morvak_bot [--data-dir DIR] [--seed N] [--limit SECONDS] [--stand] [--trace] "
+    "[MODE LEVEL...]\n"
+    "Plays levels headless through the joystick, keys and button clicks.\n"
+    "  MODE LEVEL...    Snow or Jungle, then stored level numbers 0 to 19 (the menu shows one\n"
+    "                   more); with none, every kill and meal level of both modes\n"
+    "  --data-dir DIR   the store's folder (a fresh temporary one by default)\n"
+    "  --seed N         the random numbers' seed before each level (1)\n"
+    "  --limit SECONDS  game time a level may take before it counts as lost (180)\n"
+    "  --stand          stand still among aggressive animals: each level should be lost\n"
+    "  --trace          print the bot's decisions and the game's log\n";
+
 int Usage(const char* error) {
-  std::fprintf(stderr,
-               "morvak_bot: %s\nUsage: morvak_bot [--data-dir DIR] [--seed N] [--limit SECONDS] "
-               "[--stand] [--trace] [MODE LEVEL...]\n",
-               error);
+  std::fprintf(stderr, "morvak_bot: %s\n%s", error, kUsage);
   return 2;
 }
 
@@ -81,7 +90,10 @@ int main(int argc, char** argv) {
     };
     std::string v;
     int n = 0;
-    if (a == "--data-dir") {
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--data-dir") {
       if (!value(dataDir)) return Usage("--data-dir needs a folder");
     } else if (a == "--seed") {
       if (!value(v) || !ParseInt(v, seed)) return Usage("--seed needs a whole number");
