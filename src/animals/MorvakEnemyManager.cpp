@@ -228,6 +228,9 @@ void MorvakEnemyManager::FollowPlayer() {
     return;
   }
   Target = player->AttackPoint->transform();
+  // The path now, so that the first check (at once) measures the real way to the player
+  // rather than no path at all, which reads as no distance left.
+  if (agent && agent->isActiveAndEnabled()) agent->SetDestination(Target->position());
   InvokeRepeating("CheckForAttack", 0, kAttackCheckRate);
 }
 

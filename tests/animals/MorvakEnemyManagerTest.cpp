@@ -275,6 +275,19 @@ TEST(AnimalChase, StrikesOnlyWhileThePanelShowsAndNoSoonerThanTwoSecondsApart) {
   EXPECT_LE(level.Logged("attack"), 4);
 }
 
+TEST(AnimalChase, TheFirstCheckOfAChaseMeasuresTheWayToThePlayer) {
+  AnimalLevel level;
+  level.Start();
+  level.manager().AnimalHealthContainer->SetActive(true);
+  MorvakEnemyManager* rhino = level.Spawn("Rhino", {0, 0, 7.5f});
+  ASSERT_NE(rhino, nullptr);
+  level.level.w.advance(2.1f);
+  ASSERT_TRUE(rhino->AlertTriggered);
+  EXPECT_EQ(level.Logged("attack"), 0);  // still six units off
+  level.level.w.advance(2);
+  EXPECT_EQ(level.Logged("attack"), 1);
+}
+
 TEST(AnimalChase, AnAnimalStoppedAtAWayPointDoesNotStrikeFromAfar) {
   AnimalLevel level;
   level.Start();
