@@ -143,11 +143,9 @@ void LevelBot::Decide() {
   }
   // While eating, the joystick is off and every other action is refused: wait for the meal.
   if (WorldView::FieldBool(input_, "Eating", false)) {
-    if (eatingSince_ < 0) eatingSince_ = now();
     Release();
     return;
   }
-  eatingSince_ = -1;
 
   ReadSlots();
   ReadAnimals();

@@ -14,6 +14,11 @@
 //   - when the morvak makes no headway it steers round to one side for a while, and an
 //     animal it cannot catch in time is left alone for a while.
 // The stand-still style walks up to the nearest aggressive animal and then does nothing.
+//
+// Decide() holds these needs in order, each a step that acts and returns or passes on; a new
+// kind of task (carrying prey to a drop point, following way points, racing to a finish
+// line) is one more step there, reading its places by tag ("PickUp", "DropPoint",
+// "DirectionPoint", "FinishLine") as the others read animals and meat.
 #pragma once
 
 #include <set>
@@ -121,7 +126,6 @@ class LevelBot {
   platform::Vector3 lastPreyAt_;  // where the prey was in the last frame
   float goalSince_ = 0;
   std::vector<std::pair<platform::Ref<platform::GameObject>, float>> givenUp_;
-  float eatingSince_ = -1;
   float nextTrace_ = 0;
 };
 
