@@ -86,7 +86,7 @@ LevelResult LevelBot::Play(const std::string& mode, int level, float limitSecond
           open += (open.empty() ? "" : ", ") + (s.prey.empty() ? std::string("meals") : s.prey) +
                   " " + std::to_string(s.status) + "/" + std::to_string(s.target);
       result.detail = "not won within " + std::to_string(static_cast<int>(limitSeconds)) + " s" +
-                      (open.empty() ? "" : " (still open: " + open + ")");
+                      (open.empty() ? "" : "; still open: " + open);
       break;
     }
     if (scene == "MorvakGame") {
