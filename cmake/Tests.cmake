@@ -102,3 +102,8 @@ if(TARGET morvak)
   add_test(NAME app.frames_without_screenshot COMMAND morvak --headless --frames 5)
   set_tests_properties(app.frames_without_screenshot PROPERTIES WILL_FAIL TRUE)
 endif()
+
+# The bot and its level runs.
+if(TARGET morvak_game)
+  include(${PROJECT_SOURCE_DIR}/tests/bot/Bot.cmake)
+endif()

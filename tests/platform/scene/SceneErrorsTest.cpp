@@ -67,6 +67,17 @@ const BadContent kCases[] = {
      {},
      R"({"objects": [{"name": "A", "components": [{"type": "AbstractProbe"}]}]})",
      {"object \"A\", component AbstractProbe: AbstractProbe cannot be created from content"}},
+    {"RuleBroken",
+     {},
+     R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "SizedProbe", "size": -2}]}]}]})",
+     {"assets/scenes/Bad.json: object \"A/B\", component SizedProbe, field \"size\": must be above "
+      "0, "
+      "found -2"}},
+    // A value left at a default that breaks the rule is a mistake too.
+    {"RuleBrokenByDefault",
+     {},
+     R"({"objects": [{"name": "A", "components": [{"type": "SizedProbe"}]}]})",
+     {"object \"A\", component SizedProbe, field \"size\": must be above 0, found 0"}},
     {"UnknownField",
      {},
      ProbeScene(R"("speeed": 2)"),
