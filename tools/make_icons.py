@@ -134,6 +134,12 @@ ICONS = {
         ("#85807B", [ellipse(42, 29, 5, 7)]),
         ("#F4F0E6", [segment(49, 36, 53, 40, 2)]),
     ]),
+    # The cross-promotion icon until the promoted app's own picture has arrived: a star.
+    "Promo": ("#FFE9A8", [
+        ("#E0862A", [polygon([(32 + (20 if k % 2 == 0 else 8.5) * math.sin(math.radians(36 * k)),
+                               33 - (20 if k % 2 == 0 else 8.5) * math.cos(math.radians(36 * k)))
+                              for k in range(10)])]),
+    ]),
     # The on-screen joystick's knob: a plain light disc with the badges' rim.
     "Knob": ("#F2F2F2", []),
 }
