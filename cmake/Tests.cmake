@@ -15,7 +15,7 @@ morvak_tests(test_platform_app DIRS platform/app LINK platform_app)
 morvak_tests(test_platform_render DIRS platform/render LINK platform_render)
 morvak_tests(test_platform_runner DIRS platform/runner LINK platform_runner)
 morvak_tests(test_game DIRS core level player animals menu profile audio outreach
-             LINK morvak_game ${MORVAK_PLATFORM_MODULES})
+             LINK morvak_game ${MORVAK_PLATFORM_MODULES} PkgConfig::HTTPLIB)
 
 # End-to-end scenarios: every tests/e2e/*.txt is played by the game in headless mode, each
 # from an empty store of its own.

@@ -108,7 +108,7 @@ platform::Routine CrossPromo::GetLink(std::string url) {
   // Held by this routine only: when the routine ends or is dropped with its object, the
   // request goes and an unfinished transfer is aborted.
   std::shared_ptr<WebRequest> request = WebRequest::Get(url);
-  request->timeoutSeconds = kTimeoutSeconds;
+  request->timeoutSeconds = timeoutSeconds;
   request->maxResponseBytes = kMaxIdBytes;
   co_await request->Send();
   switch (request->result()) {
@@ -158,7 +158,7 @@ void CrossPromo::GetImage() {
   platform::ImageDownloader::Load(imageLink)
       .Into(cpIcon.get())
       .WithFadeTime(0)
-      .WithTimeout(kTimeoutSeconds)
+      .WithTimeout(timeoutSeconds)
       .WithMaxBytes(kMaxIconBytes)
       .Start();
 }
@@ -213,6 +213,7 @@ const bool CrossPromo::kRegistered =
           .Field("imageLink", &CrossPromo::imageLink)
           .Field("textLink", &CrossPromo::textLink)
           .Field("link", &CrossPromo::link)
+          .Field("timeoutSeconds", &CrossPromo::timeoutSeconds)
           .Method("ShowCrossPromotionIcon", &CrossPromo::ShowOn)
           .Method("HideCrossPromotionIcon", &CrossPromo::HideOn)
           .Method("GetLink", &CrossPromo::StartGetLink)

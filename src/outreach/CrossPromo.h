@@ -56,6 +56,8 @@ class CrossPromo : public platform::Behaviour {
   std::string textLink;   // the id file
   // What a tap opens: the promoted app's store page; empty until the id file has been read.
   std::string link;
+  // Seconds of real time each of the two downloads may take.
+  float timeoutSeconds = kTimeoutSeconds;
 
   CrossPromo();
 
