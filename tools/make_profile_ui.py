@@ -28,7 +28,7 @@ MORE_GAMES = [("wolf", "Wolf Hunt"), ("tiger", "Tiger Trail"), ("bear", "Bear Va
 
 WHITE = [1, 1, 1, 1]
 GOLD = [0.98, 0.82, 0.35, 1]
-PANEL = [0.11, 0.15, 0.21, 0.98]
+PANEL = [0.11, 0.15, 0.21, 1]
 CELL = [0.18, 0.23, 0.31, 1]
 BUTTON = [0.2, 0.45, 0.7, 1]
 ROOT = "InfoBox"
@@ -91,14 +91,14 @@ def setting_panel():
     rows = []
     # Left: look sensitivity and the two switches.
     rows.append(label("SensitivityCaption", "Look sensitivity", 24, layout((0.03, 0.78), (0.47, 0.92)), GOLD, 3))
-    rows.append(obj("Sensitivity", [layout((0.03, 0.64), (0.47, 0.78)), image([0, 0, 0, 0]),
+    rows.append(obj("Sensitivity", [layout((0.03, 0.71), (0.47, 0.71), (0, 40)), image([0, 0, 0, 0]),
                                     {"type": "Slider", "minValue": 1, "maxValue": 100, "value": 30,
                                      "onValueChanged": [call("InfoBox.ButtonMethods", "Sensitivity")]}]))
     rows.append(label("MusicCaption", "Music", 24, layout((0.03, 0.42), (0.3, 0.56)), WHITE, 3))
-    rows.append(obj("MusicToggle", [layout((0.33, 0.42), (0.33, 0.56), (56, 0)), image([0, 0, 0, 0.45]),
+    rows.append(obj("MusicToggle", [layout((0.36, 0.49), (0.36, 0.49), (52, 52)), image([0, 0, 0, 0.45]),
                                     {"type": "Toggle", "onValueChanged": [call("InfoBox.ButtonMethods", "Music")]}]))
     rows.append(label("SoundCaption", "Sound", 24, layout((0.03, 0.24), (0.3, 0.38)), WHITE, 3))
-    rows.append(obj("SoundToggle", [layout((0.33, 0.24), (0.33, 0.38), (56, 0)), image([0, 0, 0, 0.45]),
+    rows.append(obj("SoundToggle", [layout((0.36, 0.31), (0.36, 0.31), (52, 52)), image([0, 0, 0, 0.45]),
                                     {"type": "Toggle", "onValueChanged": [call("InfoBox.ButtonMethods", "Sound")]}]))
     # Right: strength, coins and the shop.
     rows.append(label("StrengthCaption", "Strength", 24, layout((0.53, 0.78), (0.97, 0.92)), GOLD, 3))
@@ -139,7 +139,8 @@ def achievement_row(kind, tier):
     claim = obj("Button", [layout((0.64, 0.12), (0.98, 0.88)), image([0.25, 0.6, 0.3, 1]),
                            {"type": "Button", "onClick": [call("InfoBox.ClaimReward", name)]}],
                 [label("Label", "+" + str(reward), 18, fill(2)), lock])
-    caption = "Eat %d %s" % (tier, kind if tier == 1 else kind + ("s" if kind not in ("Deer", "Ibex") else ""))
+    plural = {"Deer": "Deer", "Ibex": "Ibex", "Lioness": "Lionesses"}.get(kind, kind + "s")
+    caption = "Eat %d %s" % (tier, kind if tier == 1 else plural)
     return name, [label("Caption", caption, 16, layout((0.03, 0.45), (0.62, 1)), WHITE, 3),
                   label("Value", "0/" + str(tier), 16, layout((0.03, 0), (0.62, 0.5)), GOLD, 3), claim]
 
