@@ -134,6 +134,19 @@ ICONS = {
         ("#85807B", [ellipse(42, 29, 5, 7)]),
         ("#F4F0E6", [segment(49, 36, 53, 40, 2)]),
     ]),
+    "Zebra": ("#9DB8D2", [
+        ("#F7F5F0", quadruped((29, 36, 15, 8), (46, 25, 5, 4), (19, 25, 34, 39), 39, 52, 3)
+                    + [segment(37, 34, 43, 25, 5)]),
+        ("#1E1E1E", [segment(22, 29, 20, 43, 2), segment(28, 28, 27, 44, 2), segment(34, 29, 34, 43, 2),
+                     segment(39, 31, 42, 27, 2), segment(44, 20, 41, 29, 2), arc(14, 33, 5, 2, 110, 240),
+                     rect(18, 48, 39, 52)]),
+    ]),
+    "Crocodile": ("#DDE3CF", [
+        ("#4B552E", [ellipse(30, 36, 16, 5), ellipse(48, 35, 9, 3), polygon([(14, 34), (2, 37), (14, 39)]),
+                     rect(20, 39, 23, 45), rect(36, 39, 39, 45)]),
+        ("#F4F0E6", [segment(44, 37, 55, 37, 1)]),
+        ("#2E3419", [ellipse(45, 32, 1.5, 1.5)]),
+    ]),
     # The cross-promotion icon until the promoted app's own picture has arrived: a star.
     "Promo": ("#FFE9A8", [
         ("#E0862A", [polygon([(32 + (20 if k % 2 == 0 else 8.5) * math.sin(math.radians(36 * k)),
