@@ -203,7 +203,8 @@ def dialog():
 
 
 def template():
-    frame = obj("Frame", [layout((0.03, 0.04), (0.97, 0.96)), image(PANEL)], [
+    # The top 9 % stay clear: the house-ad banner sits in the top-left corner over every canvas.
+    frame = obj("Frame", [layout((0.03, 0.03), (0.97, 0.91)), image(PANEL)], [
         tabs(),
         obj("Panels", [layout((0, 0), (1, 1), (-32, -92), (0, -38))],
             [setting_panel(), encyclopedia_panel(), achievements_panel(), player_panel(), more_games_panel()]),

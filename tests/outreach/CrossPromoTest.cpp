@@ -187,6 +187,14 @@ TEST_F(CrossPromoTest, APictureThatIsNotAPictureLeavesTheScenePictureAndTheTapWo
             std::vector<std::string>{"market://details?id=com.example.promoted"});
 }
 
+TEST_F(CrossPromoTest, APictureOverTheSizeLimitIsNotDecoded) {
+  CrossPromo* promo = Place(server.Host("/huge"));
+  platform::Sprite* scenePicture = promo->cpIcon->sprite;
+  ASSERT_TRUE(StepUntil([&] { return w.logged("over the limit"); })) << w.log();
+  EXPECT_EQ(promo->cpIcon->sprite, scenePicture);
+  EXPECT_EQ(promo->link, "market://details?id=com.example.promoted");
+}
+
 TEST_F(CrossPromoTest, ShowingAndHidingTheIconAndItsPulse) {
   CrossPromo* promo = Place(PromoServer::RefusingHost());
   platform::GameObject* icon = promo->cpIcon->gameObject();

@@ -30,6 +30,15 @@ class PromoServer {
     return s.str();
   }
 
+  // The same file claiming 5000 x 5000 pixels (100 MB decoded) in its header.
+  static std::string HugeIconBytes() {
+    std::string png = IconBytes();
+    const unsigned char side[4] = {0x00, 0x00, 0x13, 0x88};  // 5000, big-endian
+    for (int k = 0; k < 4; ++k)
+      png[16 + k] = png[20 + k] = static_cast<char>(side[k]);  // IHDR width, height
+    return png;
+  }
+
   PromoServer() {
     const std::string icon = IconBytes();
     // The id file, as the host serves it and with bodies that must never become addresses.
@@ -42,9 +51,11 @@ class PromoServer {
     Id("/one-part", "promoted");
     Id("/empty", "");
     Id("/not-a-picture", "com.example.promoted");
+    Id("/huge", "com.example.promoted");
     Icon("/ok", icon, "image/png");
     Icon("/crlf", icon, "image/png");
     Icon("/not-a-picture", "<html>this is not a picture</html>", "text/html");
+    Icon("/huge", HugeIconBytes(), "image/png");
     for (const char* path : {"/missing", "/broken"}) {
       const int status = std::string(path) == "/missing" ? 404 : 500;
       server.Get(std::string(path) + ".*",

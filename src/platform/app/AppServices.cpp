@@ -42,15 +42,10 @@ struct Checks {
   // that a long session, which starts a check at every visit of the menu, does not pile up
   // finished threads until the end.
   std::vector<Check> TakeFinished() {
-    std::vector<Check> done;
-    auto keep = checks.begin();
-    for (auto it = checks.begin(); it != checks.end(); ++it) {
-      if (it->finished->load())
-        done.push_back(std::move(*it));
-      else
-        *keep++ = std::move(*it);
-    }
-    checks.erase(keep, checks.end());
+    std::vector<Check> done, running;
+    for (Check& c : checks)
+      (c.finished->load() ? done : running).push_back(std::move(c));
+    checks.swap(running);
     return done;
   }
   ~Checks() { JoinAll(true); }

@@ -80,4 +80,15 @@ TEST_F(AppServicesTest, FinishedChecksAreReapedByTheNextOne) {
   EXPECT_EQ(AppServices::PendingThreads(), 0u);
 }
 
+// A check still waiting stays in the list while a later one reaps around it.
+TEST_F(AppServicesTest, ReapingLeavesAWaitingCheckAlone) {
+  AppServices::SetSettings({60.0f, DependencyStatus::Available});
+  std::atomic<bool> called{false};
+  AppServices::CheckDependenciesAsync([&](DependencyStatus) { called = true; });
+  AppServices::CheckDependenciesAsync([&](DependencyStatus) { called = true; });
+  EXPECT_EQ(AppServices::PendingThreads(), 2u);
+  AppServices::Shutdown();
+  EXPECT_FALSE(called);
+}
+
 }  // namespace
