@@ -13,6 +13,9 @@ morvak_tests(test_platform_net DIRS platform/net LINK platform_net PkgConfig::HT
 morvak_tests(test_platform_ads DIRS platform/ads LINK platform_ads)
 morvak_tests(test_platform_app DIRS platform/app LINK platform_app)
 morvak_tests(test_platform_render DIRS platform/render LINK platform_render)
+if(MORVAK_DESKTOP)
+  morvak_tests(test_platform_desktop DIRS platform/desktop LINK platform_gl platform_window)
+endif()
 morvak_tests(test_platform_runner DIRS platform/runner LINK platform_runner)
 # The command line's parser, built in from the game's main folder.
 morvak_tests(test_app DIRS app LINK platform_core)
@@ -20,7 +23,7 @@ if(TARGET test_app)
   target_sources(test_app PRIVATE ${PROJECT_SOURCE_DIR}/src/app/CommandLine.cpp)
 endif()
 morvak_tests(test_game DIRS core level player animals menu profile audio outreach
-             LINK morvak_game ${MORVAK_PLATFORM_MODULES})
+             LINK morvak_game ${MORVAK_PLATFORM_MODULES} PkgConfig::HTTPLIB)
 
 # End-to-end scenarios: every tests/e2e/*.txt is played by the game in headless mode, each
 # from an empty store of its own.
@@ -98,4 +101,9 @@ if(TARGET morvak)
     PASS_REGULAR_EXPRESSION "there is no scene 'Nowhere'; the scenes are: .*MorvakGame,.*exit=2")
   add_test(NAME app.frames_without_screenshot COMMAND morvak --headless --frames 5)
   set_tests_properties(app.frames_without_screenshot PROPERTIES WILL_FAIL TRUE)
+endif()
+
+# The bot and its level runs.
+if(TARGET morvak_game)
+  include(${PROJECT_SOURCE_DIR}/tests/bot/Bot.cmake)
 endif()

@@ -20,7 +20,10 @@ const char* UsageText() {
          "  --frames N          frames to render before --screenshot (default 30; only\n"
          "                      with --screenshot)\n"
          "  --help              show this help and exit\n"
-         "  --version           show the version and exit\n";
+         "  --version           show the version and exit\n"
+         "\n"
+         "Keys: W/A/S/D or arrows steer, F attack, Space jump, R sprint (held), Z sleep,\n"
+         "E eat, F11 full screen, Escape back.\n";
 }
 
 namespace {

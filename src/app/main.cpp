@@ -21,7 +21,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/render/RenderService.h"
+#include "platform/render/Display.h"
 #include "platform/runner/ScenarioRunner.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UIService.h"
@@ -34,9 +34,9 @@ using namespace platform;
 
 namespace {
 
-// The first scene of a run when --scene is not given: the splash scene; until the splash and
-// the menu exist, the level scene itself (the loaders in front of it cannot lead on yet).
-const char* const kFirstScenes[] = {"Splash", "MorvakGame"};
+// The first scene of a run when --scene is not given: the splash scene, which leads through
+// the menu to the levels.
+const char* const kFirstScenes[] = {"Splash"};
 
 constexpr int kScreenshotFrames = 30;  // frames rendered before a screenshot by default
 
@@ -72,9 +72,9 @@ int RunGame(World& world, bool rendering) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kHeadlessFrame = std::chrono::microseconds(16667);
   auto last = Clock::now();
-  RenderService* render = world.FindService<RenderService>();
+  Display* display = Display::Find(world);
   while (!g_stop && !Application::quitRequested()) {
-    if (rendering && render && render->window() && render->window()->shouldClose()) break;
+    if (rendering && display && display->closeRequested()) break;
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
@@ -98,11 +98,11 @@ void OpenStore(const morvak::CommandLine& cl) {
 // The window and the sound card; false (with the reason on stderr) when there is no window.
 // Without a sound card the game plays silent.
 bool OpenWindowAndSound(World& world) {
-  RenderService& render = world.GetService<RenderService>();
-  if (!render.Open({.title = "Morvak"})) {
+  std::string displayError;
+  if (!Display::Open(world, {.title = "Morvak"}, displayError)) {
     std::fprintf(stderr,
                  "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
-                 render.openError().c_str());
+                 displayError.c_str());
     return false;
   }
   auto mixer = std::make_unique<SdlMixerAudioBackend>();
@@ -171,6 +171,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A headless run (tests, servers) never starts a browser: addresses are only recorded.
+  Application::SetHeadless(cl.headless);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   Random::InitState(

@@ -34,6 +34,10 @@ struct FieldInfo {
   std::function<std::string(const Component&)> format;
   // Sets a plain value (bool, int, float, text); false when the kinds do not fit.
   std::function<bool(Component&, const Value&)> set;
+  // Optional: what content must hold, checked once every field of a loaded component is
+  // set (so a value left out is checked too). Returns "" when the value is good, else what
+  // is wrong ("must be above 0, found 0"); the loader then refuses the scene or copy.
+  std::function<std::string(const Component&)> check;
 };
 
 struct MethodInfo {
@@ -105,6 +109,20 @@ class ClassBuilder {
       return FieldIO<F>::FromValue(v, static_cast<T&>(c).*member);
     };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A rule for the field registered last, checked at load (see FieldInfo::check): `good`
+  // tells whether a value is acceptable and `rule` says what is wanted ("above 0").
+  template <class F, class C>
+  ClassBuilder& Require(F C::*member, bool (*good)(const F&), std::string rule) {
+    static_assert(std::is_base_of_v<C, T>);
+    if (info_.fields.empty()) return *this;
+    info_.fields.back().check = [member, good, rule](const Component& c) -> std::string {
+      const F& v = static_cast<const T&>(c).*member;
+      if (good(v)) return {};
+      return "must be " + rule + ", found " + FieldIO<F>::Format(v);
+    };
     return *this;
   }
 
