@@ -342,6 +342,60 @@ TEST_F(FrameLoopTest, MessagesDoNotReachInactiveObjects) {
   }
 }
 
+// What a message's argument may be for each kind of method: ints widen to floats, a plain
+// method ignores an argument, and nothing else converts (a mismatch is a located error).
+class ArgReceiver : public Behaviour {
+ public:
+  void Int(int v) { Note("int " + std::to_string(v)); }
+  void Float(float v) { Note("float " + FormatFloat(v)); }
+  void Flag(bool v) { Note(v ? "bool true" : "bool false"); }
+  void Name(std::string v) { Note("string " + v); }
+  void Plain() { Note("plain"); }
+};
+const bool kArgReceiver = RegisterClass<ArgReceiver>("ArgReceiver", [](auto& c) {
+  c.Method("Int", &ArgReceiver::Int)
+      .Method("Float", &ArgReceiver::Float)
+      .Method("Flag", &ArgReceiver::Flag)
+      .Method("Name", &ArgReceiver::Name)
+      .Method("Plain", &ArgReceiver::Plain);
+});
+
+TEST_F(FrameLoopTest, MessageArgumentsConvertOnlyIntToFloat) {
+  struct Case {
+    const char* method;
+    Value arg;
+    const char* heard;  // "" when refused with an error
+  };
+  const Case cases[] = {
+      {"Int", Value{3}, "int 3"},
+      {"Int", Value{2.5f}, ""},
+      {"Int", Value{std::string("3")}, ""},
+      {"Float", Value{2}, "float 2"},
+      {"Float", Value{0.5f}, "float 0.5"},
+      {"Float", Value{true}, ""},
+      {"Flag", Value{true}, "bool true"},
+      {"Flag", Value{1}, ""},
+      {"Name", Value{std::string("Deer")}, "string Deer"},
+      {"Name", Value{7}, ""},
+      {"Plain", Value{7}, "plain"},
+  };
+  GameObject* go = w->CreateGameObject("r");
+  go->AddComponent<ArgReceiver>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " with " + ValueToString(c.arg));
+    Debug::ClearLines();
+    go->SendMessage(c.method, c.arg);
+    const auto heard = Take();
+    if (*c.heard) {
+      EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+      EXPECT_FALSE(w.logged("SendMessage"));
+    } else {
+      EXPECT_TRUE(heard.empty());
+      EXPECT_TRUE(w.logged(std::string("SendMessage ") + c.method + " on r: the method takes"));
+    }
+  }
+}
+
 // Current() is the newest live world; closing worlds in any order never leaves it pointing at
 // a closed one.
 TEST(WorldTest, CurrentNeverDanglesWhenWorldsCloseOutOfOrder) {
