@@ -19,8 +19,6 @@ class Graphic : public Behaviour {
 
   // The graphic's rectangle on a screen of `screenSize` pixels.
   Rect ScreenRect(Vector2 screenSize) const;
-  // Drawn this frame: enabled, on an active object, under an enabled canvas.
-  bool IsDrawn() const;
   Canvas* canvas() const;
 
  protected:
