@@ -39,6 +39,12 @@ class FieldReader {
   virtual bool BeginList(size_t& count) = 0;
   virtual void EnterElement(size_t index) = 0;
   virtual void LeaveElement() = 0;
+  // A value read but outside what the field allows ("expected 0 or more, found -2"): records
+  // the located error where the reader records its own. Returns false.
+  virtual bool Reject(const std::string& why) {
+    (void)why;
+    return false;
+  }
 };
 
 std::string FormatFloat(float v);

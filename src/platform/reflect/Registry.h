@@ -9,10 +9,13 @@
 //   });
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -34,6 +37,9 @@ struct FieldInfo {
   std::function<std::string(const Component&)> format;
   // Sets a plain value (bool, int, float, text); false when the kinds do not fit.
   std::function<bool(Component&, const Value&)> set;
+  // The value as a number, for number and enum fields (null for others): what Range and Names
+  // check.
+  std::function<double(const Component&)> number;
 };
 
 struct MethodInfo {
@@ -102,8 +108,38 @@ class ClassBuilder {
     f.set = [member](Component& c, const Value& v) {
       return FieldIO<F>::FromValue(v, static_cast<T&>(c).*member);
     };
+    if constexpr (std::is_arithmetic_v<F> || std::is_enum_v<F>)
+      f.number = [member](const Component& c) {
+        return AsNumber(static_cast<const T&>(c).*member);
+      };
     info_.fields.push_back(std::move(f));
     return *this;
+  }
+
+  // Content may set the number field registered last only to a value from `min` to `max`;
+  // anything else is a located error ("expected a value from 0 to 1, found 2").
+  ClassBuilder& Range(double min, double max) {
+    return Check([min, max](double v, std::string& expected) {
+      expected = "a value from " + FormatNumber(min) + " to " + FormatNumber(max);
+      return v >= min && v <= max;
+    });
+  }
+  ClassBuilder& AtLeast(double min) {
+    return Check([min](double v, std::string& expected) {
+      expected = FormatNumber(min) + " or more";
+      return v >= min;
+    });
+  }
+  // The names of the enum field registered last, for its values `first`, `first` + 1, ...:
+  // content giving any other number is a located error that lists them.
+  ClassBuilder& Names(std::vector<std::string> names, int first = 0) {
+    return Check([names = std::move(names), first](double v, std::string& expected) {
+      expected = "one of";
+      for (size_t i = 0; i < names.size(); ++i)
+        expected +=
+            (i ? ", " : " ") + std::to_string(first + static_cast<int>(i)) + " (" + names[i] + ")";
+      return v >= first && v < first + static_cast<double>(names.size());
+    });
   }
 
   // A field reached through a getter and a setter (engine properties such as "enabled").
@@ -128,6 +164,10 @@ class ClassBuilder {
       (static_cast<T&>(c).*setter)(v);
       return true;
     };
+    if constexpr (std::is_arithmetic_v<F> || std::is_enum_v<F>)
+      f.number = [getter](const Component& c) {
+        return AsNumber((static_cast<const T&>(c).*getter)());
+      };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -156,6 +196,40 @@ class ClassBuilder {
   }
 
  private:
+  template <class F>
+  static double AsNumber(F v) {
+    if constexpr (std::is_enum_v<F>)
+      return static_cast<double>(static_cast<std::underlying_type_t<F>>(v));
+    else
+      return static_cast<double>(v);
+  }
+  static std::string FormatNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+  }
+  // Wraps the last field's read with `allowed(value, expected)`.
+  template <class Allowed>
+  ClassBuilder& Check(Allowed allowed) {
+    FieldInfo& f = info_.fields.back();
+    if (!f.number) {
+      // A registration mistake, found at start-up by every test.
+      std::fprintf(stderr, "%s.%s: Range, AtLeast and Names are for number and enum fields\n",
+                   info_.name.c_str(), f.name.c_str());
+      std::abort();
+    }
+    auto read = f.read;
+    auto number = f.number;
+    f.read = [read, number, allowed](Component& c, FieldReader& r) {
+      if (!read(c, r)) return false;
+      const double v = number(c);
+      std::string expected;
+      if (allowed(v, expected)) return true;
+      return r.Reject("expected " + expected + ", found " + FormatNumber(v));
+    };
+    return *this;
+  }
+
   ClassInfo& info_;
 };
 

@@ -233,6 +233,8 @@ class ContentReader final : public FieldReader, public CallReader {
     return true;
   }
 
+  bool Reject(const std::string& why) override { return Fail(why); }
+
   // Adds a line unless this field already has one.
   bool Fail(const std::string& message) {
     std::string at = where_;
