@@ -4,7 +4,6 @@
 // (as int), and std::vector of any of these.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -14,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Resource.h"
+#include "platform/core/Text.h"
 #include "platform/core/Value.h"
 
 namespace platform {
@@ -39,15 +39,8 @@ class FieldReader {
   virtual bool BeginList(size_t& count) = 0;
   virtual void EnterElement(size_t index) = 0;
   virtual void LeaveElement() = 0;
-  // A value read but outside what the field allows ("expected 0 or more, found -2"): records
-  // the located error where the reader records its own. Returns false.
-  virtual bool Reject(const std::string& why) {
-    (void)why;
-    return false;
-  }
 };
 
-std::string FormatFloat(float v);
 std::string FormatObjectPath(const GameObject* go);
 
 template <class T, class = void>

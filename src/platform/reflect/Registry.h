@@ -40,6 +40,10 @@ struct FieldInfo {
   // The value as a number, for number and enum fields (null for others): what Range and Names
   // check.
   std::function<double(const Component&)> number;
+  // Optional: what content must hold, checked once every field of a loaded component is
+  // set (so a value left out is checked too). Returns "" when the value is good, else what
+  // is wrong ("must be above 0, found 0"); the loader then refuses the scene or copy.
+  std::function<std::string(const Component&)> check;
 };
 
 struct MethodInfo {
@@ -67,7 +71,9 @@ struct ClassInfo {
 class Registry {
  public:
   static Registry& Get();
-  void Add(ClassInfo info);
+  // Adds a class; refuses (false, with an error in the log) a name or a C++ class that is
+  // registered already.
+  bool Add(ClassInfo info);
   const ClassInfo* Find(std::string_view name) const;
   const ClassInfo* Find(std::type_index type) const;
   std::vector<const ClassInfo*> All() const;
@@ -116,30 +122,38 @@ class ClassBuilder {
     return *this;
   }
 
-  // Content may set the number field registered last only to a value from `min` to `max`;
-  // anything else is a located error ("expected a value from 0 to 1, found 2").
+  // A rule for the field registered last, checked at load (see FieldInfo::check): `good`
+  // tells whether a value is acceptable and `rule` says what is wanted ("above 0").
+  template <class F, class C>
+  ClassBuilder& Require(F C::*member, bool (*good)(const F&), std::string rule) {
+    static_assert(std::is_base_of_v<C, T>);
+    if (info_.fields.empty()) return *this;
+    info_.fields.back().check = [member, good, rule](const Component& c) -> std::string {
+      const F& v = static_cast<const T&>(c).*member;
+      if (good(v)) return {};
+      return "must be " + rule + ", found " + FieldIO<F>::Format(v);
+    };
+    return *this;
+  }
+
+  // Rules on the number or enum field registered last, as Require (checked at load, for a
+  // value given or left at its default): from `min` to `max`, `min` or more, or one of the
+  // enum's values `first`, `first` + 1, ... with the names given ("must be one of 0 (Calm),
+  // 1 (Angry), found 2").
   ClassBuilder& Range(double min, double max) {
-    return Check([min, max](double v, std::string& expected) {
-      expected = "a value from " + FormatNumber(min) + " to " + FormatNumber(max);
-      return v >= min && v <= max;
-    });
+    return Rule("from " + FormatNumber(min) + " to " + FormatNumber(max),
+                [min, max](double v) { return v >= min && v <= max; });
   }
   ClassBuilder& AtLeast(double min) {
-    return Check([min](double v, std::string& expected) {
-      expected = FormatNumber(min) + " or more";
-      return v >= min;
-    });
+    return Rule(FormatNumber(min) + " or more", [min](double v) { return v >= min; });
   }
-  // The names of the enum field registered last, for its values `first`, `first` + 1, ...:
-  // content giving any other number is a located error that lists them.
-  ClassBuilder& Names(std::vector<std::string> names, int first = 0) {
-    return Check([names = std::move(names), first](double v, std::string& expected) {
-      expected = "one of";
-      for (size_t i = 0; i < names.size(); ++i)
-        expected +=
-            (i ? ", " : " ") + std::to_string(first + static_cast<int>(i)) + " (" + names[i] + ")";
-      return v >= first && v < first + static_cast<double>(names.size());
-    });
+  ClassBuilder& Names(const std::vector<std::string>& names, int first = 0) {
+    std::string rule = "one of";
+    for (size_t i = 0; i < names.size(); ++i)
+      rule +=
+          (i ? ", " : " ") + std::to_string(first + static_cast<int>(i)) + " (" + names[i] + ")";
+    const double end = first + static_cast<double>(names.size());
+    return Rule(rule, [first, end](double v) { return v >= first && v < end; });
   }
 
   // A field reached through a getter and a setter (engine properties such as "enabled").
@@ -208,9 +222,8 @@ class ClassBuilder {
     std::snprintf(text, sizeof text, "%.9g", v);
     return text;
   }
-  // Wraps the last field's read with `allowed(value, expected)`.
-  template <class Allowed>
-  ClassBuilder& Check(Allowed allowed) {
+  template <class Good>
+  ClassBuilder& Rule(std::string rule, Good good) {
     FieldInfo& f = info_.fields.back();
     if (!f.number) {
       // A registration mistake, found at start-up by every test.
@@ -218,14 +231,10 @@ class ClassBuilder {
                    info_.name.c_str(), f.name.c_str());
       std::abort();
     }
-    auto read = f.read;
-    auto number = f.number;
-    f.read = [read, number, allowed](Component& c, FieldReader& r) {
-      if (!read(c, r)) return false;
-      const double v = number(c);
-      std::string expected;
-      if (allowed(v, expected)) return true;
-      return r.Reject("expected " + expected + ", found " + FormatNumber(v));
+    f.check = [number = f.number, format = f.format, good,
+               rule = std::move(rule)](const Component& c) -> std::string {
+      if (good(number(c))) return {};
+      return "must be " + rule + ", found " + format(c);
     };
     return *this;
   }
@@ -233,7 +242,8 @@ class ClassBuilder {
   ClassInfo& info_;
 };
 
-// Registers class T under `name`. Returns true so that it can initialise a static.
+// Registers class T under `name`. Returns whether it was accepted (a name or class that is
+// registered already is refused), so that it can initialise a static.
 template <class T>
 bool RegisterClass(std::string name, const std::function<void(ClassBuilder<T>&)>& describe) {
   ClassInfo info;
@@ -247,8 +257,7 @@ bool RegisterClass(std::string name, const std::function<void(ClassBuilder<T>&)>
   // Every behaviour class inherits "enabled", whether or not it names a base.
   if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>)
     if (info.base == typeid(void)) info.base = typeid(Behaviour);
-  Registry::Get().Add(std::move(info));
-  return true;
+  return Registry::Get().Add(std::move(info));
 }
 
 }  // namespace platform

@@ -233,8 +233,6 @@ class ContentReader final : public FieldReader, public CallReader {
     return true;
   }
 
-  bool Reject(const std::string& why) override { return Fail(why); }
-
   // Adds a line unless this field already has one.
   bool Fail(const std::string& message) {
     std::string at = where_;
@@ -401,6 +399,13 @@ void Builder::SetFields() {
       if (!info->read(*p.component, reader) && errors_.lines.size() == before)
         reader.Fail("expected " + info->typeName + ", found " + Describe(value));
     }
+    // The class's rules on its values, given or left at their defaults.
+    for (const ClassInfo* cls = p.node->cls; cls; cls = cls->Base())
+      for (const FieldInfo& f : cls->fields)
+        if (f.check)
+          if (std::string wrong = f.check(*p.component); !wrong.empty())
+            errors_.Add(p.doc->file + ": object " + Quote(*p.objectPath) + ", component " +
+                        p.node->type + ", field \"" + f.name + "\": " + wrong);
   }
 }
 
