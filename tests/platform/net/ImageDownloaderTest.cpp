@@ -43,6 +43,13 @@ class ImageDownloaderTest : public ::testing::Test {
     server.server.Get("/square.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(Png(2, 2), "image/png");
     });
+    // The header (and so the size) is whole, the pixels are cut off.
+    server.server.Get("/cut.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(Png(64, 64).substr(0, 60), "image/png");
+    });
+    server.server.Get("/empty.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("", "image/png");
+    });
     icon = world->CreateGameObject("cpIcon")->AddComponent<DownloadedImage>();
   }
   // Steps until `done` or a bound of frames (the network needs real time).
@@ -106,7 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DownloadFailures,
     ::testing::Values(FailCase{"NotFound", "/missing", "HTTP 404"},
                       FailCase{"NotAPicture", "/img_cp/id-android.txt", "not a picture"},
-                      FailCase{"TooWide", "/wide.png", "over the limit of 4096 a side"}),
+                      FailCase{"TooWide", "/wide.png", "over the limit of 4096 a side"},
+                      // Every decode error says why.
+                      FailCase{"NotAnyKnownFormat", "/img_cp/id-android.txt",
+                               "not a picture (not a PNG, JPEG, BMP, GIF or other known format)"},
+                      FailCase{
+                          "CutShort", "/cut.png",
+                          "the picture cannot be decoded (the file ends before the picture does)"},
+                      FailCase{"Empty", "/empty.png", "not a picture (the answer is empty)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ImageDownloaderTest, ATargetDestroyedWhileLoadingIsSkipped) {
