@@ -15,11 +15,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/gl/RenderService.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ModelRenderer.h"
-#include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/ui/Button.h"
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
       "  level frame %.3f ms, empty frame %.3f ms (%d models drawn, %d of them coarse, %d "
       "culled, %d draw calls, %d UI quads, %d minimap redraws, %s)\n",
       levelMs, emptyMs, stats.models, stats.coarseModels, stats.culled, stats.drawCalls,
-      stats.uiQuads, stats.minimapRedraws, render.window()->glRenderer().c_str());
+      stats.uiQuads, stats.minimapRedraws, render.glRenderer().c_str());
   std::printf("  main thread %.3f ms CPU a level frame (mean)\n", levelCpuMs);
   bench::Print("render_level_frame_ratio", emptyMs > 0 ? levelMs / emptyMs : 0, "x", 3);
   bench::Print("render_first_frame", firstFrame, "ms", 300);

@@ -13,10 +13,17 @@ morvak_module(platform_locomotion DIRS src/platform/locomotion DEPS platform_cor
 morvak_module(platform_net DIRS src/platform/net DEPS platform_core platform_ui LIBS PkgConfig::CURL morvak_stb)
 morvak_module(platform_ads DIRS src/platform/ads DEPS platform_core platform_ui)
 morvak_module(platform_app DIRS src/platform/app DEPS platform_core)
-morvak_module(platform_render DIRS src/platform/render DEPS platform_core platform_scene platform_ui platform_physics platform_anim platform_audio platform_input LIBS PkgConfig::GLES PkgConfig::SDL2 morvak_stb)
+# Cameras, lights, render settings and the procedural models: no GL, no SDL (game code uses
+# them). The desktop backends below are left out of a build configured with MORVAK_DESKTOP=OFF.
+morvak_module(platform_render DIRS src/platform/render DEPS platform_core platform_scene platform_physics platform_anim LIBS morvak_stb)
+if(MORVAK_DESKTOP)
+  morvak_module(platform_window DIRS src/platform/window DEPS platform_core platform_render platform_ui platform_input LIBS PkgConfig::SDL2)
+  morvak_module(platform_gl DIRS src/platform/gl DEPS platform_core platform_render platform_window platform_ui platform_physics platform_anim LIBS PkgConfig::GLES morvak_stb)
+endif()
 morvak_module(platform_runner DIRS src/platform/runner DEPS platform_core platform_prefs)
 
-# Every engine module that exists, for the game and its tests.
+# Every engine module that exists, for the game and its tests; the game library itself
+# depends on none of the desktop backends, which only the programs link.
 set(MORVAK_PLATFORM_MODULES)
 foreach(m platform_core platform_prefs platform_scene platform_physics platform_nav platform_input
           platform_audio platform_ui platform_anim platform_locomotion platform_net platform_ads
@@ -25,10 +32,16 @@ foreach(m platform_core platform_prefs platform_scene platform_physics platform_
     list(APPEND MORVAK_PLATFORM_MODULES ${m})
   endif()
 endforeach()
+set(MORVAK_ENGINE_MODULES ${MORVAK_PLATFORM_MODULES})
+foreach(m platform_window platform_gl)
+  if(TARGET ${m})
+    list(APPEND MORVAK_PLATFORM_MODULES ${m})
+  endif()
+endforeach()
 
 # The game itself: one library over its subsystem folders.
 morvak_module(morvak_game DIRS src/core src/level src/player src/animals src/menu src/profile src/audio src/outreach
-              DEPS ${MORVAK_PLATFORM_MODULES})
+              DEPS ${MORVAK_ENGINE_MODULES})
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
   file(GLOB app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cpp)

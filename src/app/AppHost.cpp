@@ -6,7 +6,7 @@
 #include "platform/input/InputService.h"
 #include "platform/input/KeyCode.h"
 #include "platform/input/TouchControl.h"
-#include "platform/render/RenderService.h"
+#include "platform/render/Display.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIService.h"
 
@@ -64,12 +64,12 @@ bool AppHost::WasPlayed(const std::string& clip) {
 }
 
 bool AppHost::Screenshot(const std::string& file, std::string& why) {
-  RenderService* render = rendering_ ? world_.FindService<RenderService>() : nullptr;
-  if (!render) {
+  Display* display = rendering_ ? Display::Find(world_) : nullptr;
+  if (!display) {
     why = "not rendering (the game runs headless)";
     return false;
   }
-  if (!render->Screenshot(file)) {
+  if (!display->Screenshot(file)) {
     why = "could not write " + file + " (see the log)";
     return false;
   }

@@ -1,8 +1,10 @@
 // The morvak executable: the desktop game, its headless mode, screenshots and the scenario
 // runner.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,7 +21,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/render/RenderService.h"
+#include "platform/render/Display.h"
 #include "platform/runner/ScenarioRunner.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UIService.h"
@@ -36,6 +38,8 @@ namespace {
 // the menu exist, the level scene itself (the loaders in front of it cannot lead on yet).
 const char* const kFirstScenes[] = {"Splash", "MorvakGame"};
 
+constexpr int kScreenshotFrames = 30;  // frames rendered before a screenshot by default
+
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) {
   g_stop = 1;
@@ -48,14 +52,29 @@ std::string FirstScene(World& world, const morvak::CommandLine& cl) {
   return kFirstScenes[0];
 }
 
+// The names of the scenes the game can load, sorted: the .json files beside the scene files.
+std::string SceneNames() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  const fs::path folder = fs::path(SceneLoader::SceneFile("_")).parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& n : names)
+    out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "none (is the assets folder there?)" : out;
+}
+
 // Real-time loop: one frame per display refresh (vsync) or per 1/60 s when headless.
 int RunGame(World& world, bool rendering) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kHeadlessFrame = std::chrono::microseconds(16667);
   auto last = Clock::now();
-  RenderService* render = world.FindService<RenderService>();
+  Display* display = Display::Find(world);
   while (!g_stop && !Application::quitRequested()) {
-    if (rendering && render && render->window() && render->window()->shouldClose()) break;
+    if (rendering && display && display->closeRequested()) break;
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
@@ -84,6 +103,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A scenario that cannot be read fails before any window or store is opened.
+  std::string scenario;
+  if (!cl.script.empty()) {
+    std::string why;
+    if (!ReadScenarioFile(cl.script, scenario, why)) {
+      std::fprintf(stderr, "morvak: --script: %s\n", why.c_str());
+      return 2;
+    }
+  }
+
+  // A headless run (tests, servers) never starts a browser: addresses are only recorded.
+  Application::SetHeadless(cl.headless);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   Random::InitState(
@@ -101,17 +132,22 @@ int main(int argc, char** argv) {
 
   World world;
   InstallSceneProvider(world);
+  if (!cl.scene.empty() && !world.sceneProvider()->HasScene(cl.scene)) {
+    std::fprintf(stderr, "morvak: --scene: there is no scene '%s'; the scenes are: %s\n",
+                 cl.scene.c_str(), SceneNames().c_str());
+    return 2;
+  }
   world.GetService<InputService>();
   world.GetService<UIService>();
   AudioService& audio = world.GetService<AudioService>();
 
   const bool rendering = !cl.headless;
   if (rendering) {
-    RenderService& render = world.GetService<RenderService>();
-    if (!render.Open({.title = "Morvak"})) {
+    std::string displayError;
+    if (!Display::Open(world, {.title = "Morvak"}, displayError)) {
       std::fprintf(stderr,
                    "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
-                   render.openError().c_str());
+                   displayError.c_str());
       return 1;
     }
     auto mixer = std::make_unique<SdlMixerAudioBackend>();
@@ -130,7 +166,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     platform::ScenarioRunner runner(host, std::cout);
-    return runner.RunFile(cl.script);
+    return runner.RunText(scenario, cl.script);
   }
 
   const std::string first = FirstScene(world, cl);
@@ -141,7 +177,7 @@ int main(int argc, char** argv) {
   }
 
   if (!cl.screenshot.empty()) {
-    const int frames = cl.frames > 0 ? cl.frames : 30;
+    const int frames = cl.frames > 0 ? cl.frames : kScreenshotFrames;
     morvak::AppHost host(world, rendering);
     for (int i = 0; i < frames; ++i)
       host.Frame();

@@ -65,7 +65,9 @@ struct ClassInfo {
 class Registry {
  public:
   static Registry& Get();
-  void Add(ClassInfo info);
+  // Adds a class; refuses (false, with an error in the log) a name or a C++ class that is
+  // registered already.
+  bool Add(ClassInfo info);
   const ClassInfo* Find(std::string_view name) const;
   const ClassInfo* Find(std::type_index type) const;
   std::vector<const ClassInfo*> All() const;
@@ -177,7 +179,8 @@ class ClassBuilder {
   ClassInfo& info_;
 };
 
-// Registers class T under `name`. Returns true so that it can initialise a static.
+// Registers class T under `name`. Returns whether it was accepted (a name or class that is
+// registered already is refused), so that it can initialise a static.
 template <class T>
 bool RegisterClass(std::string name, const std::function<void(ClassBuilder<T>&)>& describe) {
   ClassInfo info;
@@ -191,8 +194,7 @@ bool RegisterClass(std::string name, const std::function<void(ClassBuilder<T>&)>
   // Every behaviour class inherits "enabled", whether or not it names a base.
   if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>)
     if (info.base == typeid(void)) info.base = typeid(Behaviour);
-  Registry::Get().Add(std::move(info));
-  return true;
+  return Registry::Get().Add(std::move(info));
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
-// The game's models, built in code as low-poly meshes: the animals (each kind with its own
-// proportions, colours and features) and the props of the two environments. A model is
-// found by its name ("Deer", "TreePine" ...), built on first use and kept for the run.
+// The game's models as low-poly meshes, built from the recipes in
+// assets/resources/Models/<Name>.json (ModelRecipe.h): the animals (each kind with its own
+// proportions, colours and features) and the props of the two environments; plus the plain
+// shapes "Box", "Sphere", "Cylinder" and "Plane". A model is found by its name ("Deer",
+// "TreePine" ...), built on first use and kept for the run.
 //
 // Model space: world units, +z forward (where an animal looks), +y up, the origin on the
 // ground under the middle of the model.
@@ -70,9 +72,10 @@ class ModelLibrary {
   // The detail for a model of bounding radius `radius` (world units) at `distance` (world
   // units) from a camera that shows `pixelsPerUnit` pixels for a world unit at distance 1.
   static ModelDetail DetailFor(float radius, float distance, float pixelsPerUnit);
-  // The model of that name, or null for a name the library does not know.
+  // The model of that name, or null for a name without a recipe (or with a broken one: its
+  // error is logged once).
   static const ModelData* Find(std::string_view name);
-  // Every model name, animals first.
+  // Every model name (the recipes in the Models folder and the plain shapes), animals first.
   static const std::vector<std::string>& Names();
   // The most bones any model has (the renderer's shader holds this many matrices).
   static constexpr int kMaxBones = 16;

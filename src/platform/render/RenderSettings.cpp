@@ -2,28 +2,35 @@
 #include "platform/render/RenderSettings.h"
 
 #include <map>
+#include <optional>
 
+#include "platform/core/Log.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/internal/LookFile.h"
 
 namespace platform {
 namespace {
 
-Color Hex(const char* hex) {
-  Color c;
-  ParseHexColor(hex, c);
-  return c;
+// Every sky met so far by name; a name whose file could not be read is kept as nullopt so
+// that its error is logged once.
+std::map<std::string, std::optional<SkyGradient>>& Skies() {
+  static std::map<std::string, std::optional<SkyGradient>> skies;
+  return skies;
 }
 
-std::map<std::string, SkyGradient>& Skies() {
-  static std::map<std::string, SkyGradient> skies = {
-      // A clear day: deep blue overhead, pale at the horizon.
-      {"Default", {Hex("#3F76C4"), Hex("#BFD6EA"), Hex("#6E6A66")}},
-      // Cold, high and hazy over the snow.
-      {"SnowSky", {Hex("#6F93BF"), Hex("#DCE6EF"), Hex("#C9D3DD")}},
-      // Warm and humid over the jungle, green at the horizon.
-      {"JungleSky", {Hex("#4C8FA8"), Hex("#A9CDBE"), Hex("#5A8987")}},
-  };
-  return skies;
+// Skies/<name>.json: {"top": colour, "horizon": colour, "ground": colour}.
+std::optional<SkyGradient> LoadSky(const std::string& name) {
+  content_json::Reader reader;
+  look_file::json doc;
+  SkyGradient g;
+  if (look_file::Read("Skies/" + name, reader, doc) &&
+      reader.OnlyKeys(doc, {"top", "horizon", "ground"}, "") &&
+      look_file::Colour(reader, doc, "top", g.top, "", true) &&
+      look_file::Colour(reader, doc, "horizon", g.horizon, "", true) &&
+      look_file::Colour(reader, doc, "ground", g.ground, "", true))
+    return g;
+  Debug::LogError("Sky \"" + name + "\": " + reader.error);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -52,9 +59,12 @@ bool RenderSettings::ResolveSky(const std::string& skybox, SkyGradient& out) {
     out = {flat, flat, flat};
     return true;
   }
-  auto it = Skies().find(skybox);
-  if (it == Skies().end()) return false;
-  out = it->second;
+  if (skybox.empty()) return false;
+  auto& skies = Skies();
+  auto it = skies.find(skybox);
+  if (it == skies.end()) it = skies.emplace(skybox, LoadSky(skybox)).first;
+  if (!it->second) return false;
+  out = *it->second;
   return true;
 }
 

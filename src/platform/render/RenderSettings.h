@@ -26,8 +26,9 @@ class RenderSettings : public Service {
   bool fog = false;
   Color fogColor{0.5f, 0.5f, 0.5f, 1};
   float fogDensity = 0.01f;  // exponential squared fog, per world unit
-  // The sky material by name ("Default", "SnowSky", "JungleSky" or one defined with
-  // DefineSky), or a flat colour "#RRGGBB"; empty: the camera's background colour.
+  // The sky material by name: a gradient in assets/resources/Skies/<name>.json ("Default",
+  // "SnowSky", "JungleSky") or one defined with DefineSky; or a flat colour "#RRGGBB".
+  // Empty, or a sky that cannot be read: the camera's background colour.
   std::string skybox = "Default";
   Color ambientLight{0.42f, 0.45f, 0.5f, 1};
 
@@ -37,7 +38,8 @@ class RenderSettings : public Service {
 
   // Adds or replaces a named sky material for every world.
   static void DefineSky(const std::string& name, const SkyGradient& gradient);
-  // The gradient of a sky material name or colour; false for an unknown name.
+  // The gradient of a sky material name or colour; false for an empty name or one whose
+  // file is missing or wrong (logged once, with the file and the fault).
   static bool ResolveSky(const std::string& skybox, SkyGradient& out);
 };
 

@@ -2,11 +2,14 @@
 #include "platform/render/TerrainRenderer.h"
 
 #include <cstring>
+#include <map>
+#include <optional>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Terrain.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/internal/LookFile.h"
 
 namespace platform {
 namespace {
@@ -19,25 +22,56 @@ const bool kRegistered =
           .Field("apron", &TerrainRenderer::apron);
     });
 
-Color Hex(const char* hex) {
-  Color c;
-  ParseHexColor(hex, c);
-  return c;
-}
-
-// The colours of a look: flat ground (three shades picked at random per face), slopes,
-// steep rock.
+// The colours of a look (Terrains/<look>.json): flat ground (three shades picked at random
+// per face), slopes, steep rock, and where slopes and rock begin (the upward part of a face's
+// normal, 1 on flat ground).
 struct Palette {
   Color flat[3];
   Color slope, rock;
+  float slopeBelow = 0.82f, rockBelow = 0.62f;
 };
 
-const Palette& PaletteFor(const std::string& look) {
-  static const Palette snow{
-      {Hex("#D6DEE8"), Hex("#CCD6E2"), Hex("#DCE3EC")}, Hex("#AAB7C7"), Hex("#727C89")};
-  static const Palette jungle{
-      {Hex("#4F8B36"), Hex("#55923A"), Hex("#4A8433")}, Hex("#7A5E3C"), Hex("#5D554A")};
-  return look == "Jungle" ? jungle : snow;
+// Plain grey ground for a look whose file cannot be read.
+constexpr Palette kUnreadable{
+    {{0.55f, 0.55f, 0.55f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.6f, 0.6f, 0.6f, 1}},
+    {0.45f, 0.45f, 0.45f, 1},
+    {0.35f, 0.35f, 0.35f, 1}};
+
+std::optional<Palette> LoadPalette(const std::string& look, std::string& error) {
+  content_json::Reader reader;
+  look_file::json doc;
+  Palette p;
+  bool ok = look_file::Read("Terrains/" + look, reader, doc) &&
+            reader.OnlyKeys(doc, {"flat", "slope", "rock", "slopeBelow", "rockBelow"}, "") &&
+            look_file::Colour(reader, doc, "slope", p.slope, "", true) &&
+            look_file::Colour(reader, doc, "rock", p.rock, "", true) &&
+            reader.Number(doc, "slopeBelow", p.slopeBelow, "") &&
+            reader.Number(doc, "rockBelow", p.rockBelow, "");
+  if (ok) {
+    auto flat = doc.find("flat");
+    if (flat == doc.end() || !flat->is_array() || flat->size() != 3)
+      ok = reader.Fail("flat", "expected a list of three colours");
+    for (size_t i = 0; ok && i < 3; ++i)
+      ok = look_file::ToColour(reader, (*flat)[i], p.flat[i], reader.Index("flat", i));
+  }
+  if (ok) return p;
+  error = reader.error;
+  return std::nullopt;
+}
+
+// The palette of a look, read once per run; null (logged once) when its file is missing or
+// wrong.
+const Palette* PaletteFor(const std::string& look, const std::string& who) {
+  static std::map<std::string, std::optional<Palette>> palettes;
+  auto it = palettes.find(look);
+  if (it == palettes.end()) {
+    std::string error;
+    it = palettes.emplace(look, LoadPalette(look, error)).first;
+    if (!it->second)
+      Debug::LogError("TerrainRenderer on \"" + who + "\": look \"" + look + "\": " + error +
+                      "; drawn in plain grey");
+  }
+  return it->second ? &*it->second : nullptr;
 }
 
 float Hash01(unsigned i) {
@@ -50,8 +84,8 @@ float Hash01(unsigned i) {
 
 Color FaceColor(const Palette& p, Vector3 normal, unsigned faceIndex) {
   float up = normal.y;  // 1 on flat ground
-  if (up < 0.62f) return p.rock;
-  if (up < 0.82f) return p.slope;
+  if (up < p.rockBelow) return p.rock;
+  if (up < p.slopeBelow) return p.slope;
   return p.flat[static_cast<int>(Hash01(faceIndex) * 2.999f)];
 }
 
@@ -80,10 +114,8 @@ bool TerrainRenderer::Describe(Matrix4& model, std::string& key) const {
 std::vector<MeshVertex> TerrainRenderer::BuildMesh() const {
   const Terrain* t = GetComponent<Terrain>();
   if (!t) return {};
-  if (look != "Snow" && look != "Jungle")
-    Debug::LogWarning("TerrainRenderer on \"" + gameObject()->Path() + "\": look \"" + look +
-                      "\" is neither \"Snow\" nor \"Jungle\"; drawn as \"Snow\"");
-  const Palette& pal = PaletteFor(look);
+  const Palette* found = PaletteFor(look, gameObject()->Path());
+  const Palette& pal = found ? *found : kUnreadable;
   const int gridCells = t->usedResolution() - 1;
   const int cells = std::max(1, std::min(gridCells, std::max(maxCells, 1)));
   const Vector3 origin = t->GetPosition();

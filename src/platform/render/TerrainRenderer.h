@@ -1,7 +1,7 @@
-// Draws the Terrain on its object as flat-shaded low-poly ground in the colours of an
-// environment: "Snow" (white snow, blue-grey slopes, grey rock) or "Jungle" (greens, brown
-// slopes, dark rock). Around the terrain a flat apron of the same ground reaches out to
-// `apron` world units, so the horizon is not the sky's lower half.
+// Draws the Terrain on its object as flat-shaded low-poly ground in the colours of a look,
+// read from assets/resources/Terrains/<look>.json (the game has "Snow" and "Jungle"). Around the
+// terrain a flat apron of the same ground reaches out to `apron` world units, so the horizon is not
+// the sky's lower half.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@ namespace platform {
 
 class TerrainRenderer : public Behaviour {
  public:
-  std::string look = "Snow";  // "Snow" or "Jungle"
+  std::string look = "Snow";  // a palette in Terrains/
   // The drawn grid has at most this many cells per side (a finer terrain is sampled): the
   // faceted look needs no more, and software renderers pay for every triangle.
   int maxCells = 64;

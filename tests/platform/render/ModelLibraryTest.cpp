@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/render/ModelBuilder.h"
 #include "platform/render/ModelLibrary.h"
+#include "platform/render/ModelRecipe.h"
 
 using namespace platform;
 
@@ -180,6 +182,67 @@ TEST(MeshBuilder, SharedVerticesKeepEveryTriangle) {
     ASSERT_NEAR(a.nz, s.nz, 1e-3f);
     ASSERT_EQ(a.g, s.g);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Recipes with a mistake say where it is; the table holds one mistake a row.
+TEST(ModelRecipe, MistakesAreLocated) {
+  const std::string animal =
+      R"("body": {"length": 1, "height": 0.5, "width": 0.4}, "legs": {"length": 0.6, "radius": 0.05},
+         "neck": {"length": 0.3, "rise": 30, "radius": 0.1},
+         "head": {"length": 0.3, "height": 0.2, "width": 0.2, "ears": "round"},
+         "tail": {"length": 0.3, "radius": 0.05, "droop": 30, "style": "plain"},
+         "colours": {"coat": "#808080", "legs": "#808080", "muzzle": "#808080", "accent": "#000000"})";
+  struct Row {
+    std::string text, error;
+  } rows[] = {
+      {"[1, 2]", "expected an object at the top"},
+      {R"({"parts": []})", "'coat' is missing"},
+      {R"({"coat": "#FFFFFF"})", "'parts' is missing"},
+      {R"({"coat": "#FFFFFF", "parts": [{"shape": "cone", "colour": "coat"}]})",
+       "parts[0].shape: \"cone\" is not one of"},
+      {R"({"coat": "#FFFFFF", "parts": [{"shape": "box", "centre": [0, 0, 0], "size": [1, 1]}]})",
+       "parts[0]: 'colour' is missing"},
+      {R"({"coat": "#FFFFFF", "parts": [{"shape": "box", "centre": [0, 0, 0], "size": [1, 1], "colour": "coat"}]})",
+       "parts[0].size: expected three numbers"},
+      {R"({"coat": "#FFFFFF", "parts": [{"shape": "disc", "centre": [0, 0, 0], "radius": 1, "sides": 2, "colour": "coat"}]})",
+       "parts[0]: 'sides' (or 'slices') must be 3 to 64"},
+      {R"({"coat": "#FFFFFF", "parts": [{"shape": "box", "centre": [0, 0, 0], "size": [1, 1, 1], "colour": "coat", "bone": "Head"}]})",
+       "parts[0].bone: a prop has no bones"},
+      {R"({"animal": {)" + animal + R"(, "features": ["wings"]}})",
+       "animal.features[0]: unknown feature \"wings\""},
+      {R"({"animal": {)" + animal +
+           R"(}, "parts": [{"shape": "box", "centre": [0, 0, 0], "size": [1, 1, 1], "colour": "coat", "bone": "Wing"}]})",
+       "parts[0].bone: no bone named \"Wing\""},
+      {R"({"animal": {"body": {"length": 1, "height": 0.5, "width": 0.4}}})",
+       "animal: 'legs' is missing"},
+      {R"({"animal": {)" + animal + R"(, "eyes": 2}})", "animal: unknown key 'eyes'"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    ModelRecipe recipe;
+    std::string error;
+    EXPECT_FALSE(ParseModelRecipe(r.text, "Models/Test.json", recipe, error));
+    EXPECT_NE(error.find("Models/Test.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(r.error), std::string::npos) << error;
+  }
+  // The same animal without a mistake builds, and its extra part moves with the head.
+  ModelRecipe recipe;
+  std::string error;
+  ASSERT_TRUE(ParseModelRecipe(
+      R"({"animal": {)" + animal +
+          R"(}, "parts": [{"shape": "box", "centre": [0, 1, 0.6], "size": [0.1, 0.1, 0.1], "colour": "#FF0000", "bone": "Head"}]})",
+      "Models/Test.json", recipe, error))
+      << error;
+  auto model = BuildModel("Test", recipe, 1);
+  ASSERT_TRUE(model->animal);
+  const MeshVertex& last = model->vertices.back();
+  EXPECT_EQ(last.bone, model->rig.head);
+  EXPECT_EQ(last.r, 255);
+  EXPECT_EQ(last.tint, 0);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // Render settings, sky materials, the main camera and the camera's projection.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneRenderSettings.h"
+#include "platform/scene/Resources.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -26,6 +31,29 @@ TEST(RenderSettings, SkyMaterialsByNameOrColour) {
   RenderSettings::DefineSky("Nebula", {{1, 0, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}});
   ASSERT_TRUE(RenderSettings::ResolveSky("Nebula", g));
   EXPECT_EQ(g.top, (Color{1, 0, 1, 1}));
+}
+
+// The look's content files say where they are wrong, and the engine goes on without them.
+TEST(RenderSettings, ABrokenSkyOrPaletteFileIsALocatedError) {
+  testing_support::TempDir dir;
+  const std::string before = Resources::Root();
+  std::filesystem::create_directories(dir.path() / "resources/Skies");
+  std::filesystem::create_directories(dir.path() / "resources/Terrains");
+  std::ofstream(dir.path() / "resources/Skies/Broken.json")
+      << R"({ "top": "#3F76C4", "horizon": "blue", "ground": "#6E6A66" })";
+  std::ofstream(dir.path() / "resources/Skies/Extra.json")
+      << R"({ "top": "#3F76C4", "horizon": "#3F76C4", "ground": "#6E6A66", "stars": 3 })";
+  Resources::SetRoot(dir.path().string());
+  TestWorld w;
+  SkyGradient g;
+  EXPECT_FALSE(RenderSettings::ResolveSky("Broken", g));
+  EXPECT_TRUE(w.logged("Skies/Broken.json: horizon: expected a colour \"#RRGGBB\", found \"blue\""))
+      << w.log();
+  EXPECT_FALSE(RenderSettings::ResolveSky("Extra", g));
+  EXPECT_TRUE(w.logged("Skies/Extra.json: unknown key 'stars'")) << w.log();
+  EXPECT_FALSE(RenderSettings::ResolveSky("Missing", g));
+  EXPECT_TRUE(w.logged("Skies/Missing.json: the file cannot be read")) << w.log();
+  Resources::SetRoot(before);
 }
 
 TEST(RenderSettings, HexColours) {

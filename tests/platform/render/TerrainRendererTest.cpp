@@ -78,13 +78,14 @@ TEST_F(TerrainMesh, SteepSlopesTurnToRock) {
   EXPECT_LT(cliff.r + cliff.g + cliff.b, flat.r + flat.g + flat.b - 0.6f);
 }
 
-TEST_F(TerrainMesh, AnUnknownLookIsDrawnAsSnowAndSaysSo) {
-  auto snow = renderer->BuildMesh();
+TEST_F(TerrainMesh, ALookWithoutAPaletteIsDrawnGreyAndSaysWhichFile) {
   renderer->look = "Desert";
   auto desert = renderer->BuildMesh();
-  EXPECT_TRUE(w.logged("look \"Desert\""));
-  ASSERT_EQ(snow.size(), desert.size());
-  EXPECT_EQ(snow[0].r, desert[0].r);
+  EXPECT_TRUE(w.logged("look \"Desert\"")) << w.log();
+  EXPECT_TRUE(w.logged("Terrains/Desert.json")) << w.log();
+  ASSERT_FALSE(desert.empty());
+  EXPECT_EQ(desert[0].r, desert[0].g);
+  EXPECT_EQ(desert[0].g, desert[0].b);
 }
 
 TEST_F(TerrainMesh, LargeGridsAreDrawnAtMostMaxCellsASide) {

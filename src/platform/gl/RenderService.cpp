@@ -1,0 +1,197 @@
+// RenderService: the window, the 3D pass, the UI pass, screenshots.
+#include "platform/gl/RenderService.h"
+
+#include <chrono>
+
+#include "platform/core/Log.h"
+#include "platform/gl/internal/Gl.h"
+#include "platform/gl/internal/SceneRenderer.h"
+#include "platform/gl/internal/UiRenderer.h"
+#include "platform/render/PngFile.h"
+#include "platform/ui/UIService.h"
+#include "platform/window/DesktopInput.h"
+
+namespace platform {
+
+namespace {
+
+// This module is the desktop build's display.
+const bool kDisplayBackend = Display::RegisterBackend(
+    {[](World& world, const WindowOptions& options, std::string& error) -> Display* {
+       RenderService& render = world.GetService<RenderService>();
+       if (render.Open(options)) return &render;
+       error = render.openError();
+       return nullptr;
+     },
+     [](const World& world) -> Display* { return world.FindService<RenderService>(); }});
+
+}  // namespace
+
+struct RenderService::Impl {
+  explicit Impl(World& w) : world(w) {}
+  World& world;
+  // Destroyed in reverse: the renderers' GL objects go while the window's context lives.
+  std::unique_ptr<Window> window;
+  std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<UiRenderer> ui;
+  std::unique_ptr<DesktopInput> input;
+  std::string openError;
+  std::string glRenderer;
+  std::chrono::steady_clock::time_point openedAt;
+  double firstFrameMs = -1;
+  int frames = 0;
+  bool finishEachFrame = false;
+  FrameStats stats;
+
+  // Draws the world into the back buffer; false when there is nothing to draw into.
+  bool DrawFrame(int& w, int& h) {
+    if (!window || !scene) return false;
+    window->MakeCurrent();
+    w = window->drawableWidth();
+    h = window->drawableHeight();
+    if (w <= 0 || h <= 0) return false;
+    scene->Draw(world, w, h, world.time().deltaTime);
+    ui->Draw(world, w, h, *scene);
+    const SceneRenderer::Stats& s = scene->stats();
+    stats = {s.models,    s.culled, s.terrains,      s.drawCalls + ui->drawCalls(),
+             ui->quads(), s.coarse, s.minimapRedraws};
+    return true;
+  }
+};
+
+RenderService::RenderService(World& world) : impl_(std::make_unique<Impl>(world)) {}
+
+RenderService::~RenderService() {
+  if (impl_->window) impl_->window->MakeCurrent();
+  impl_->input.reset();
+  impl_->ui.reset();
+  impl_->scene.reset();
+  impl_->window.reset();
+}
+
+bool RenderService::Open(const WindowOptions& options) {
+  if (impl_->window) return true;
+  impl_->openedAt = std::chrono::steady_clock::now();
+  std::string error;
+  auto window = Window::Create(options, error);
+  if (!window) {
+    impl_->openError = error;
+    Debug::LogError("Render: " + error);
+    return false;
+  }
+  auto scene = std::make_unique<SceneRenderer>();
+  auto ui = std::make_unique<UiRenderer>();
+  if (!scene->Init(error) || !ui->Init(error)) {
+    impl_->openError = error;
+    Debug::LogError("Render: " + error);
+    return false;
+  }
+  if (const GLubyte* name = glGetString(GL_RENDERER))
+    impl_->glRenderer = reinterpret_cast<const char*>(name);
+  impl_->window = std::move(window);
+  impl_->scene = std::move(scene);
+  impl_->ui = std::move(ui);
+  impl_->input = std::make_unique<DesktopInput>(impl_->world);
+  return true;
+}
+
+bool RenderService::isOpen() const {
+  return impl_->window != nullptr;
+}
+const std::string& RenderService::openError() const {
+  return impl_->openError;
+}
+Window* RenderService::window() const {
+  return impl_->window.get();
+}
+const std::string& RenderService::glRenderer() const {
+  return impl_->glRenderer;
+}
+bool RenderService::closeRequested() const {
+  return impl_->window && impl_->window->shouldClose();
+}
+
+void RenderService::PollInput() {
+  if (!impl_->window) return;
+  // The UI lays out and hit-tests against the drawable size of this frame.
+  if (impl_->window->drawableWidth() > 0 && impl_->window->drawableHeight() > 0)
+    impl_->world.GetService<UIService>().SetScreenSize(
+        {static_cast<float>(impl_->window->drawableWidth()),
+         static_cast<float>(impl_->window->drawableHeight())});
+  impl_->input->BeginFrame(*impl_->window);
+  impl_->window->PumpEvents(
+      [this](const SDL_Event& e) { impl_->input->Handle(e, *impl_->window); });
+}
+
+void RenderService::Render() {
+  if (!impl_->window) return;
+  if (!impl_->window->minimized()) {
+    int w = 0, h = 0;
+    if (impl_->DrawFrame(w, h)) {
+      if (impl_->frames == 0) {
+        glFinish();  // the first frame's time counts until its pixels exist
+        impl_->firstFrameMs = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - impl_->openedAt)
+                                  .count();
+      }
+      impl_->window->SwapBuffers();
+      if (impl_->finishEachFrame) glFinish();
+      ++impl_->frames;
+    }
+  }
+  // Events that arrived while drawing reach the input before the next frame latches it,
+  // whichever order the services poll in.
+  impl_->window->PumpEvents(
+      [this](const SDL_Event& e) { impl_->input->Handle(e, *impl_->window); });
+}
+
+bool RenderService::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  int w = 0, h = 0;
+  if (!impl_->DrawFrame(w, h)) return false;
+  std::vector<std::uint8_t> raw(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  // GL's rows start at the bottom; images start at the top. The frame is opaque.
+  rgba.resize(raw.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy(raw.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - 1 - y) * row),
+              raw.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - y) * row),
+              rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
+  for (size_t i = 3; i < rgba.size(); i += 4)
+    rgba[i] = 255;
+  width = w;
+  height = h;
+  return true;
+}
+
+bool RenderService::Screenshot(const std::string& path) {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadPixels(rgba, w, h)) {
+    Debug::LogError("Screenshot \"" + path + "\": nothing is drawn (no window or GL context)");
+    return false;
+  }
+  std::string error;
+  if (!WritePng(path, w, h, rgba, error)) {
+    Debug::LogError("Screenshot: " + error);
+    return false;
+  }
+  return true;
+}
+
+void RenderService::SetFinishEachFrame(bool on) {
+  impl_->finishEachFrame = on;
+}
+
+RenderService::FrameStats RenderService::lastFrame() const {
+  return impl_->stats;
+}
+int RenderService::framesDrawn() const {
+  return impl_->frames;
+}
+double RenderService::firstFrameMs() const {
+  return impl_->firstFrameMs;
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Inside the renderer only: the OpenGL ES 3.0 entry points and small helpers for shader
+// programs and vertex buffers. Nothing outside src/platform/gl includes this.
+#pragma once
+
+#include <GLES3/gl3.h>  // OpenGL ES 3.0, linked directly from libGLESv2 (no loader)
+
+#include <string>
+#include <vector>
+
+#include "platform/render/MeshBuilder.h"
+
+namespace platform::gl {
+
+// Compiles and links a program from GLSL ES 3.00 sources; 0 with the compiler's message in
+// `error` on failure.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
+// A mesh on the GPU in the MeshVertex layout.
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0;
+  GLuint ebo = 0;        // index buffer of an indexed mesh, 0 for a plain triangle list
+  GLenum indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT when indexed
+  GLsizei count = 0;     // vertices (or indices) to draw
+};
+GpuMesh Upload(const std::vector<MeshVertex>& vertices);
+// The same triangles with each distinct vertex stored and shaded once.
+GpuMesh UploadIndexed(const std::vector<MeshVertex>& triangles);
+// Draws the whole mesh; its vertex array must be bound.
+void DrawAll(const GpuMesh& mesh);
+void Free(GpuMesh& mesh);
+
+// The attribute locations of the MeshVertex layout, shared by the shaders.
+enum Attrib : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kExtra = 3 };
+
+}  // namespace platform::gl

@@ -1,0 +1,624 @@
+// The 3D pass: sky dome, terrains, then every model renderer, lit by the sun and fogged by
+// the render settings. Lighting and fog are worked out per vertex, so the flat low-poly
+// faces cost the fragment stage almost nothing (the frame runs on software renderers too).
+#include "platform/gl/internal/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/ModelPose.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TerrainRenderer.h"
+#include "platform/ui/Minimap.h"
+
+namespace platform {
+namespace {
+
+// The model shader's body; SKINNED picks each vertex's bone from the palette, a static mesh
+// (terrain, props) uses the one matrix in the palette's first place, which spares a software
+// renderer the per-vertex gather from the uniform array.
+const char* kModelVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aExtra;  // x: bone, y: 1 on coat faces
+uniform mat4 uViewProj;
+uniform mat4 uBones[16];
+uniform vec4 uTint;       // rgb: the coat colour in place of the model's; a: 1 when it applies
+uniform vec3 uLightDir;   // the way the sunlight travels, world space, unit length
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;        // rgb: colour; a: density per world unit, 0 without fog
+out vec3 vColor;
+void main() {
+#if SKINNED
+  mat4 m = uBones[int(aExtra.x + 0.5)];
+#else
+  mat4 m = uBones[0];
+#endif
+  vec4 world = m * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(m) * aNormal);
+  vec3 base = mix(aColor.rgb, uTint.rgb, aExtra.y * uTint.a);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = base * (uAmbient + uLightColor * diffuse);
+  float d = uFog.a * distance(world.xyz, uCameraPos);
+  vColor = mix(uFog.rgb, lit, exp(-d * d));
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kColorFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+const char* kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;  // a direction from the camera
+layout(location = 2) in vec4 aColor;     // weights of the top, horizon and ground colours
+uniform mat4 uViewProj;                  // the camera's turn and projection, no position
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
+void main() {
+  vColor = aColor.x * uTop + aColor.y * uHorizon + aColor.z * uGround;
+  vec4 p = uViewProj * vec4(aPosition, 1.0);
+  gl_Position = p.xyww;  // on the far plane
+}
+)";
+
+// How much of the top, horizon and ground colour the sky shows at an elevation (degrees).
+Vector3 SkyWeights(float elevation) {
+  if (elevation >= 0) {
+    float t = std::pow(elevation / 90.0f, 0.6f);
+    return Vector3{t, 1 - t, 0};
+  }
+  float t = std::min(1.0f, -elevation / 12.0f);
+  return Vector3{0, 1 - t, t};
+}
+
+// The dome reaches this far below the horizon; under it the frame keeps its clear colour,
+// which is the dome's colour at that edge. Drawing only the upper part saves filling the
+// half of the screen that the ground covers anyway (a software renderer pays per pixel).
+constexpr float kSkyLowestElevation = -8;  // degrees
+
+Color SkyColorAt(const SkyGradient& sky, float elevation) {
+  Vector3 w = SkyWeights(elevation);
+  return {sky.top.r * w.x + sky.horizon.r * w.y + sky.ground.r * w.z,
+          sky.top.g * w.x + sky.horizon.g * w.y + sky.ground.g * w.z,
+          sky.top.b * w.x + sky.horizon.b * w.y + sky.ground.b * w.z, 1};
+}
+
+// The sky dome: rings of directions from just below the horizon to straight up, each vertex
+// carrying its weights of the three colours.
+std::vector<MeshVertex> BuildSkyDome() {
+  const float elevations[] = {kSkyLowestElevation, 0, 6, 16, 32, 55, 90};  // degrees
+  const int rings = static_cast<int>(std::size(elevations));
+  const int slices = 16;
+  auto weights = SkyWeights;
+  auto dir = [](float elev, float az) {
+    float e = elev * Mathf::Deg2Rad;
+    return Vector3{std::cos(e) * std::cos(az), std::sin(e), std::cos(e) * std::sin(az)} * 10.0f;
+  };
+  std::vector<MeshVertex> out;
+  auto push = [&](Vector3 p, Vector3 w) {
+    MeshVertex v{};
+    v.px = p.x, v.py = p.y, v.pz = p.z;
+    v.r = static_cast<std::uint8_t>(w.x * 255 + 0.5f);
+    v.g = static_cast<std::uint8_t>(w.y * 255 + 0.5f);
+    v.b = static_cast<std::uint8_t>(w.z * 255 + 0.5f);
+    v.a = 255;
+    out.push_back(v);
+  };
+  for (int i = 0; i + 1 < rings; ++i)
+    for (int j = 0; j < slices; ++j) {
+      float a0 = 2 * Mathf::PI * static_cast<float>(j) / slices;
+      float a1 = 2 * Mathf::PI * static_cast<float>(j + 1) / slices;
+      float e0 = elevations[i], e1 = elevations[i + 1];
+      Vector3 w0 = weights(e0), w1 = weights(e1);
+      push(dir(e0, a0), w0), push(dir(e1, a0), w1), push(dir(e1, a1), w1);
+      push(dir(e0, a0), w0), push(dir(e1, a1), w1), push(dir(e0, a1), w0);
+    }
+  return out;
+}
+
+// The six planes of a view volume, from a view-projection matrix; a plane keeps points
+// with dot(n, p) + d >= 0.
+struct Frustum {
+  float planes[6][4];
+  explicit Frustum(const Matrix4& m) {
+    for (int i = 0; i < 3; ++i)
+      for (int s = 0; s < 2; ++s) {
+        float* p = planes[i * 2 + s];
+        float sign = s == 0 ? 1.0f : -1.0f;
+        for (int c = 0; c < 4; ++c)
+          p[c] = m.at(3, c) + sign * m.at(i, c);
+        float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (len > 0)
+          for (int c = 0; c < 4; ++c)
+            p[c] /= len;
+      }
+  }
+  // False when the box lies wholly outside one of the planes.
+  bool BoxVisible(Vector3 lo, Vector3 hi) const {
+    for (const auto& p : planes) {
+      // The box's corner farthest along the plane's normal.
+      float x = p[0] >= 0 ? hi.x : lo.x, y = p[1] >= 0 ? hi.y : lo.y, z = p[2] >= 0 ? hi.z : lo.z;
+      if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return false;
+    }
+    return true;
+  }
+  bool SphereVisible(Vector3 c, float r) const {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+  }
+};
+
+// Sorts a terrain's triangles into square pieces of the ground (a ring of pieces around
+// them holds the flat apron beyond the edges, cut along the same lines) and returns each
+// piece's run of vertices in `out`. A software renderer shades every vertex it is sent, so
+// the pieces behind the camera or beyond the minimap's square are better never sent.
+std::vector<MeshVertex> SplitIntoChunks(const std::vector<MeshVertex>& in, float sizeX, float sizeZ,
+                                        std::vector<Vector3>& boundsLo,
+                                        std::vector<Vector3>& boundsHi, std::vector<int>& starts) {
+  constexpr int kCuts = 8;  // pieces along each side of the terrain itself
+  const float cx = std::max(sizeX, 1e-3f) / kCuts, cz = std::max(sizeZ, 1e-3f) / kCuts;
+  const int side = kCuts + 2;
+  auto cell = [&](float v, float size) {
+    return std::clamp(static_cast<int>(std::floor(v / size)), -1, kCuts) + 1;
+  };
+  std::vector<std::vector<MeshVertex>> pieces(static_cast<size_t>(side * side));
+  for (size_t i = 0; i + 2 < in.size(); i += 3) {
+    const float mx = (in[i].px + in[i + 1].px + in[i + 2].px) / 3;
+    const float mz = (in[i].pz + in[i + 1].pz + in[i + 2].pz) / 3;
+    auto& piece = pieces[static_cast<size_t>(cell(mz, cz) * side + cell(mx, cx))];
+    piece.insert(piece.end(), in.begin() + static_cast<std::ptrdiff_t>(i),
+                 in.begin() + static_cast<std::ptrdiff_t>(i + 3));
+  }
+  std::vector<MeshVertex> out;
+  out.reserve(in.size());
+  for (const auto& piece : pieces) {
+    if (piece.empty()) continue;
+    Vector3 plo{piece[0].px, piece[0].py, piece[0].pz}, phi = plo;
+    for (const MeshVertex& v : piece) {
+      plo = {std::min(plo.x, v.px), std::min(plo.y, v.py), std::min(plo.z, v.pz)};
+      phi = {std::max(phi.x, v.px), std::max(phi.y, v.py), std::max(phi.z, v.pz)};
+    }
+    starts.push_back(static_cast<int>(out.size()));
+    boundsLo.push_back(plo);
+    boundsHi.push_back(phi);
+    out.insert(out.end(), piece.begin(), piece.end());
+  }
+  starts.push_back(static_cast<int>(out.size()));
+  return out;
+}
+
+float MaxAxis(Vector3 v) {
+  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+const RenderSettings& DefaultSettings() {
+  static const RenderSettings defaults;
+  return defaults;
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [model, mesh] : meshes_)
+    gl::Free(mesh);
+  for (auto& [id, t] : terrains_)
+    gl::Free(t.mesh);
+  gl::Free(skyDome_);
+  for (auto& [id, m] : minimaps_)
+    FreeMinimapPicture(m);
+  if (skinned_.id) glDeleteProgram(skinned_.id);
+  if (static_.id) glDeleteProgram(static_.id);
+  if (sky_.id) glDeleteProgram(sky_.id);
+}
+
+bool SceneRenderer::BuildModelProgram(bool skinned, ModelProgram& p, std::string& error) {
+  const std::string source =
+      std::string("#version 300 es\n#define SKINNED ") + (skinned ? "1" : "0") + kModelVertexBody;
+  p.id = gl::BuildProgram(source.c_str(), kColorFragment, error);
+  if (!p.id) return false;
+  p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+  p.bones = glGetUniformLocation(p.id, "uBones");
+  p.tint = glGetUniformLocation(p.id, "uTint");
+  p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+  p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+  p.ambient = glGetUniformLocation(p.id, "uAmbient");
+  p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
+  p.fog = glGetUniformLocation(p.id, "uFog");
+  return true;
+}
+
+bool SceneRenderer::Init(std::string& error) {
+  if (!BuildModelProgram(true, skinned_, error) || !BuildModelProgram(false, static_, error))
+    return false;
+  sky_.id = gl::BuildProgram(kSkyVertex, kColorFragment, error);
+  if (!sky_.id) return false;
+  sky_.viewProj = glGetUniformLocation(sky_.id, "uViewProj");
+  sky_.top = glGetUniformLocation(sky_.id, "uTop");
+  sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
+  sky_.ground = glGetUniformLocation(sky_.id, "uGround");
+  skyDome_ = gl::Upload(BuildSkyDome());
+  return true;
+}
+
+void SceneRenderer::WarnOnce(const std::string& key, const std::string& text) {
+  if (warned_.insert(key).second) Debug::LogWarning(text);
+}
+
+const gl::GpuMesh& SceneRenderer::MeshFor(const std::vector<MeshVertex>& triangles) {
+  auto it = meshes_.find(&triangles);
+  if (it != meshes_.end()) return it->second;
+  return meshes_.emplace(&triangles, gl::UploadIndexed(triangles)).first->second;
+}
+
+void SceneRenderer::Draw(World& world, int width, int height, float dt) {
+  stats_ = {};
+  // Minimaps that were not shown last frame are gone or hidden: their pictures go too.
+  for (auto it = minimaps_.begin(); it != minimaps_.end();) {
+    if (!it->second.used) {
+      FreeMinimapPicture(it->second);
+      it = minimaps_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  Camera* cam = Camera::FindMain(world);
+  if (!cam) {
+    // Nothing looks at the scene: black, as an engine shows a scene without a camera.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const RenderSettings* found = world.FindService<RenderSettings>();
+  const RenderSettings& rs = found ? *found : DefaultSettings();
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
+
+  SkyGradient sky{};
+  bool drawSky = false;
+  if (cam->clearFlags == CameraClearFlags::Skybox && !rs.skybox.empty()) {
+    drawSky = RenderSettings::ResolveSky(rs.skybox, sky);
+    if (!drawSky)
+      WarnOnce("sky:" + rs.skybox, "Render: no sky material named \"" + rs.skybox +
+                                       "\"; the camera's background colour shows instead");
+  }
+  Color clear = drawSky ? SkyColorAt(sky, kSkyLowestElevation) : cam->backgroundColor;
+  GLbitfield mask = GL_DEPTH_BUFFER_BIT;
+  if (cam->clearFlags == CameraClearFlags::Skybox ||
+      cam->clearFlags == CameraClearFlags::SolidColor)
+    mask |= GL_COLOR_BUFFER_BIT;
+  if (cam->clearFlags == CameraClearFlags::Nothing) mask = 0;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  if (mask) glClear(mask);
+  // The sky first, as a backdrop that neither tests nor writes depth: the cheapest pixels.
+  if (drawSky) DrawSky(*cam, aspect, sky);
+  const Matrix4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
+  const float pixelsPerUnit =
+      static_cast<float>(height) * 0.5f /
+      std::tan(Mathf::Clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+  DrawContents(world, rs, viewProj, cam->transform()->position(), pixelsPerUnit, dt, true);
+}
+
+void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj,
+                                 Vector3 camPos, float pixelsPerUnit, float dt, bool animals) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the world is left-handed: outward faces wind clockwise on screen
+  glDisable(GL_BLEND);
+
+  Vector3 lightDir = Quaternion::Euler(50, -30, 0) * Vector3::forward();
+  Color lightColor{1.0f, 0.96f, 0.88f, 1};
+  if (Light* sun = Light::FindSun(world)) {
+    lightDir = sun->transform()->forward().normalized();
+    lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                  sun->color.b * sun->intensity, 1};
+  }
+  for (const ModelProgram* p : {&skinned_, &static_}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(p->lightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(p->ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    glUniform3f(p->cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform4f(p->fog, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b,
+                rs.fog ? std::max(rs.fogDensity, 0.0f) : 0.0f);
+  }
+  current_ = nullptr;
+
+  DrawModels(world, dt, viewProj, camPos, pixelsPerUnit, animals);
+  DrawTerrains(world, viewProj);
+  glBindVertexArray(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+}
+
+const SceneRenderer::ModelProgram& SceneRenderer::UseModelProgram(bool skinned) {
+  const ModelProgram* p = skinned ? &skinned_ : &static_;
+  if (p != current_) glUseProgram(p->id);
+  current_ = p;
+  return *p;
+}
+
+void SceneRenderer::FreeMinimapPicture(MinimapPicture& picture) {
+  if (picture.framebuffer) glDeleteFramebuffers(1, &picture.framebuffer);
+  if (picture.color) glDeleteTextures(1, &picture.color);
+  if (picture.depth) glDeleteRenderbuffers(1, &picture.depth);
+  picture.framebuffer = picture.color = picture.depth = 0;
+  picture.width = picture.height = 0;
+  picture.policy.Invalidate();
+}
+
+GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, int h) {
+  if (w <= 0 || h <= 0) return 0;
+  // Straight down from above the target; the world's +z (or the target's forward) is up on
+  // the map, +x to the right, and the view reaches viewExtent() to each edge.
+  Vector3 up = Vector3::forward();
+  const GameObject* target = minimap.target.get();
+  if (target && minimap.rotateWithTarget) {
+    Vector3 f = target->transform()->forward();
+    f.y = 0;
+    if (f.sqrMagnitude() > 1e-8f) up = f.normalized();
+  }
+  const Vector3 pos = minimap.cameraPosition();
+  const float height = std::max(minimap.height(), 0.1f);
+  const float fov = Mathf::Clamp(minimap.fieldOfView, 1.0f, 179.0f);
+  const MinimapView view{pos, up, height, fov, w, h};
+
+  MinimapPicture& picture = minimaps_[minimap.GetInstanceID()];
+  picture.used = true;
+  if (picture.framebuffer && (picture.width != w || picture.height != h))
+    FreeMinimapPicture(picture);
+  if (!picture.framebuffer) {
+    glGenTextures(1, &picture.color);
+    glBindTexture(GL_TEXTURE_2D, picture.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Shown pixel for pixel at the size it was drawn.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &picture.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, picture.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &picture.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, picture.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!complete) {
+      WarnOnce("minimap-fbo",
+               "Render: the minimap's picture cannot be drawn off screen; the "
+               "map stays empty");
+      FreeMinimapPicture(picture);
+      return 0;
+    }
+    picture.width = w;
+    picture.height = h;
+  }
+  if (!picture.policy.NeedsRefresh(view)) {
+    picture.policy.Reused();
+    return picture.color;
+  }
+
+  const RenderSettings* found = world.FindService<RenderSettings>();
+  RenderSettings rs = found ? *found : DefaultSettings();
+  rs.fog = false;  // the map shows everything in its square
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.12f, 0.14f, 0.12f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const Quaternion rot = Quaternion::LookRotation(Vector3::down(), up);
+  const Matrix4 proj =
+      Matrix4::Perspective(fov, 1.0f, std::max(0.1f, height * 0.01f), height * 4 + 100);
+  // Animals show as their icons on the map, so the map draws the ground and the props.
+  const float pixelsPerUnit = static_cast<float>(h) * 0.5f / std::tan(fov * 0.5f * Mathf::Deg2Rad);
+  DrawContents(world, rs, proj * Matrix4::View(pos, rot), pos, pixelsPerUnit, 0, false);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  picture.policy.Refreshed(view);
+  ++stats_.minimapRedraws;
+  return picture.color;
+}
+
+void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradient& sky) {
+  Matrix4 view = Matrix4::Rotate(camera.transform()->rotation().Inverse());
+  // Near and far planes that hold the dome's radius of 10 whatever the camera's own are.
+  Matrix4 proj =
+      Matrix4::Perspective(Mathf::Clamp(camera.fieldOfView, 1.0f, 179.0f), aspect, 0.5f, 50.0f);
+  Matrix4 vp = proj * view;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_.id);
+  glUniformMatrix4fv(sky_.viewProj, 1, GL_FALSE, vp.m);
+  glUniform3f(sky_.top, sky.top.r, sky.top.g, sky.top.b);
+  glUniform3f(sky_.horizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+  glUniform3f(sky_.ground, sky.ground.r, sky.ground.g, sky.ground.b);
+  glBindVertexArray(skyDome_.vao);
+  glDrawArrays(GL_TRIANGLES, 0, skyDome_.count);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
+  for (auto& [id, t] : terrains_)
+    t.used = false;
+  for (TerrainRenderer* tr : world.FindObjectsOfType<TerrainRenderer>()) {
+    if (!tr->isActiveAndEnabled()) continue;
+    Matrix4 model;
+    std::string key;
+    if (!tr->Describe(model, key)) {
+      WarnOnce("terrain:" + std::to_string(tr->GetInstanceID()),
+               "TerrainRenderer on \"" + tr->gameObject()->Path() +
+                   "\": no Terrain on its object; nothing is drawn");
+      continue;
+    }
+    TerrainMesh& tm = terrains_[tr->GetInstanceID()];
+    tm.used = true;
+    if (tm.key != key || !tm.mesh.vao) {
+      gl::Free(tm.mesh);
+      std::vector<Vector3> lo, hi;
+      std::vector<int> starts;
+      const Terrain* terrain = tr->GetComponent<Terrain>();
+      tm.mesh = gl::Upload(
+          SplitIntoChunks(tr->BuildMesh(), terrain->size.x, terrain->size.z, lo, hi, starts));
+      tm.chunks.clear();
+      for (size_t i = 0; i < lo.size(); ++i)
+        tm.chunks.push_back({starts[i], starts[i + 1] - starts[i], lo[i], hi[i]});
+      tm.key = key;
+    }
+    const ModelProgram& p = UseModelProgram(false);
+    glUniformMatrix4fv(p.bones, 1, GL_FALSE, model.m);
+    glUniform4f(p.tint, 0, 0, 0, 0);
+    glBindVertexArray(tm.mesh.vao);
+    // The pieces in view, neighbouring runs sent as one draw.
+    const Frustum frustum(viewProj * model);
+    GLint runFirst = 0;
+    GLsizei runCount = 0;
+    for (const TerrainChunk& c : tm.chunks) {
+      if (!frustum.BoxVisible(c.min, c.max)) continue;
+      if (runCount > 0 && runFirst + runCount == c.first) {
+        runCount += c.count;
+        continue;
+      }
+      if (runCount > 0) {
+        glDrawArrays(GL_TRIANGLES, runFirst, runCount);
+        ++stats_.drawCalls;
+      }
+      runFirst = c.first;
+      runCount = c.count;
+    }
+    if (runCount > 0) {
+      glDrawArrays(GL_TRIANGLES, runFirst, runCount);
+      ++stats_.drawCalls;
+    }
+    ++stats_.terrains;
+  }
+  // Terrains that are gone free their meshes.
+  for (auto it = terrains_.begin(); it != terrains_.end();) {
+    if (!it->second.used) {
+      gl::Free(it->second.mesh);
+      it = terrains_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
+                               float pixelsPerUnit, bool animals) {
+  const Frustum frustum(viewProj);
+  draws_.clear();
+  for (ModelRenderer* r : world.FindObjectsOfType<ModelRenderer>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    const ModelData* model = ModelLibrary::Find(r->model);
+    if (model && model->animal && !animals) continue;
+    if (!model) {
+      WarnOnce("model:" + r->model, "ModelRenderer on \"" + r->gameObject()->Path() +
+                                        "\": no model named \"" + r->model +
+                                        "\"; nothing is drawn");
+      continue;
+    }
+    Transform* t = r->transform();
+    Vector3 scale = t->lossyScale() * r->scale;
+    Matrix4 world4 = Matrix4::TRS(t->position(), t->rotation(), scale) *
+                     Matrix4::Translate(r->offset) *
+                     Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
+
+    // The pose advances even when the model is out of view, so it does not jump on return.
+    PoseAngles angles;
+    if (model->animal) {
+      ModelRenderer::PoseState& ps = r->poseState();
+      Pose want = r->CurrentPose();
+      if (!ps.started) {
+        ps = {want, want, 1e9f, 0, true};
+      } else if (want != ps.shown) {
+        ps.previous = ps.shown;
+        ps.shown = want;
+        ps.sinceChange = 0;
+      }
+      ps.sinceChange += dt;
+      ps.cycle += dt;
+      angles = ComputePose(*model, ps.shown, ps.cycle);
+      const float blendTime = 0.2f;  // seconds from one pose to the next
+      if (ps.sinceChange < blendTime)
+        angles = PoseAngles::Blend(ComputePose(*model, ps.previous, ps.cycle), angles,
+                                   ps.sinceChange / blendTime);
+    }
+
+    Vector3 centre = (model->boundsMin + model->boundsMax) * 0.5f;
+    float radius = ((model->boundsMax - model->boundsMin) * 0.5f).magnitude() * MaxAxis(scale) *
+                   (model->animal ? 1.4f : 1.0f);
+    const Vector3 worldCentre = world4.MultiplyPoint3x4(centre);
+    if (!frustum.SphereVisible(worldCentre, radius)) {
+      ++stats_.culled;
+      continue;
+    }
+    const float distance = (worldCentre - camPos).magnitude();
+    const ModelDetail detail = ModelLibrary::DetailFor(radius, distance, pixelsPerUnit);
+    if (detail == ModelDetail::Hidden) {
+      ++stats_.culled;
+      continue;
+    }
+    const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
+    if (coarse) ++stats_.coarse;
+    draws_.push_back({r, model, &MeshFor(coarse ? model->coarse : model->vertices), world4, angles,
+                      scale.x * scale.y * scale.z < 0, distance});
+  }
+
+  std::sort(draws_.begin(), draws_.end(),
+            [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
+  for (const ModelDraw& d : draws_) {
+    const ModelRenderer* r = d.renderer;
+    BoneMatrices(*d.model, d.angles, bones_);
+    boneUpload_.resize(bones_.size() * 16);
+    for (size_t i = 0; i < bones_.size(); ++i) {
+      Matrix4 m = d.world * bones_[i];
+      std::copy(m.m, m.m + 16, boneUpload_.begin() + static_cast<std::ptrdiff_t>(i * 16));
+    }
+    const ModelProgram& p = UseModelProgram(bones_.size() > 1);
+    glUniformMatrix4fv(p.bones, static_cast<GLsizei>(bones_.size()), GL_FALSE, boneUpload_.data());
+    if (r->color.a > 0)
+      glUniform4f(p.tint, r->color.r, r->color.g, r->color.b, 1);
+    else
+      glUniform4f(p.tint, 0, 0, 0, 0);
+    // A mirrored object turns its faces inside out.
+    if (d.mirrored) glFrontFace(GL_CCW);
+    glBindVertexArray(d.mesh->vao);
+    gl::DrawAll(*d.mesh);
+    if (d.mirrored) glFrontFace(GL_CW);
+    ++stats_.models;
+    ++stats_.drawCalls;
+  }
+}
+
+}  // namespace platform

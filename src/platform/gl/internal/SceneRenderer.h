@@ -1,0 +1,124 @@
+// Inside the renderer only: draws a world's 3D scene through its main camera (sky, terrain,
+// models) into the current GL framebuffer.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/render/Matrix4.h"
+#include "platform/render/ModelLibrary.h"
+#include "platform/render/ModelPose.h"
+#include "platform/gl/internal/Gl.h"
+#include "platform/gl/internal/MinimapCache.h"
+
+namespace platform {
+
+class World;
+class Camera;
+class TerrainRenderer;
+class Minimap;
+class RenderSettings;
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Compiles the shaders and builds the sky; false with the reason in `error`.
+  bool Init(std::string& error);
+  // Draws the frame into a viewport of `width` x `height` pixels. `dt` is the frame's game
+  // time in seconds (it runs the animals' pose cycles).
+  void Draw(World& world, int width, int height, float dt);
+  // The minimap's top-down view of the world, `w` x `h` pixels, as a texture (its first row
+  // at the bottom). The picture is kept from frame to frame and drawn again only when the
+  // view has changed (see MinimapCachePolicy); 0 when there is nothing to show.
+  GLuint DrawMinimap(World& world, const Minimap& minimap, int w, int h);
+
+  struct Stats {
+    int models = 0;  // drawn this frame
+    int culled = 0;  // outside the view, or too small on the screen to show
+    int coarse = 0;  // of those drawn, with the coarse mesh
+    int terrains = 0;
+    int drawCalls = 0;
+    int minimapRedraws = 0;  // minimap pictures drawn anew this frame
+  };
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct ModelProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, bones = -1, tint = -1, lightDir = -1, lightColor = -1, ambient = -1,
+          cameraPos = -1, fog = -1;
+  };
+  struct SkyProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, top = -1, horizon = -1, ground = -1;
+  };
+  // A piece of a terrain's mesh: a run of its vertices and the box around them (the
+  // terrain's own space), so the pieces out of view are not sent at all.
+  struct TerrainChunk {
+    GLint first = 0;
+    GLsizei count = 0;
+    Vector3 min, max;
+  };
+  struct TerrainMesh {
+    gl::GpuMesh mesh;
+    std::vector<TerrainChunk> chunks;
+    std::string key;  // what it was built from; rebuilt when that changes
+    bool used = false;
+  };
+
+  // A minimap's cached picture: a colour texture with a depth buffer behind it.
+  struct MinimapPicture {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    MinimapCachePolicy policy;
+    bool used = false;
+  };
+
+  bool BuildModelProgram(bool skinned, ModelProgram& p, std::string& error);
+  const ModelProgram& UseModelProgram(bool skinned);
+  const gl::GpuMesh& MeshFor(const std::vector<MeshVertex>& triangles);
+  // Terrains and models; `animals` false leaves the animals out (the minimap shows icons).
+  // `pixelsPerUnit`: the pixels a world unit covers at distance 1 (picks the models' detail).
+  void DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj, Vector3 camPos,
+                    float pixelsPerUnit, float dt, bool animals);
+  void DrawSky(const Camera& camera, float aspect, const struct SkyGradient& sky);
+  void DrawTerrains(World& world, const Matrix4& viewProj);
+  void DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
+                  float pixelsPerUnit, bool animals);
+  void FreeMinimapPicture(MinimapPicture& picture);
+  void WarnOnce(const std::string& key, const std::string& text);
+
+  ModelProgram skinned_;  // animals: each vertex follows its bone
+  ModelProgram static_;   // terrain and props: one matrix for the whole mesh
+  const ModelProgram* current_ = nullptr;
+  SkyProgram sky_;
+  gl::GpuMesh skyDome_;
+  std::map<const std::vector<MeshVertex>*, gl::GpuMesh> meshes_;  // a model's full or coarse
+  // A model in view this frame, drawn nearest first (what is hidden behind it costs no
+  // pixels).
+  struct ModelDraw {
+    class ModelRenderer* renderer;
+    const ModelData* model;
+    const gl::GpuMesh* mesh;
+    Matrix4 world;
+    PoseAngles angles;
+    bool mirrored;
+    float distance;
+  };
+  std::vector<ModelDraw> draws_;
+  std::map<int, TerrainMesh> terrains_;     // by the TerrainRenderer's instance id
+  std::map<int, MinimapPicture> minimaps_;  // by the Minimap's instance id
+  std::set<std::string> warned_;
+  std::vector<Matrix4> bones_;
+  std::vector<float> boneUpload_;
+  Stats stats_;
+};
+
+}  // namespace platform

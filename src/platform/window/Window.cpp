@@ -1,0 +1,174 @@
+// The SDL2 window with an OpenGL ES 3.0 context.
+#include "platform/window/Window.h"
+
+#include <SDL.h>  // window, GL context, events
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool minimized = false;
+  bool closeRequested = false;
+  bool fullscreen = false;
+  std::string driver;
+};
+
+namespace {
+
+// Starts SDL's video. Without a display (no DISPLAY nor WAYLAND_DISPLAY, and no driver
+// chosen by the user) the offscreen driver is used directly; if the chosen driver fails,
+// offscreen is tried as the last resort.
+bool InitVideo(std::string& error) {
+  const bool userDriver = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!userDriver && !display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0)
+    return true;
+  std::string first = SDL_GetError();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+  error = "no video driver (" + first + "; offscreen: " + SDL_GetError() + ")";
+  return false;
+}
+
+void QuitVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+}  // namespace
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
+  if (!InitVideo(error)) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+
+  // OpenGL ES 3.0, as phones have it.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  impl->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(options.width, 1), std::max(options.height, 1), flags);
+  if (!impl->window) {
+    error = std::string("the window did not open: ") + SDL_GetError();
+    QuitVideo();
+    return nullptr;
+  }
+  impl->context = SDL_GL_CreateContext(impl->window);
+  if (!impl->context) {
+    error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+    SDL_DestroyWindow(impl->window);
+    QuitVideo();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(impl->window, impl->context);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  impl->fullscreen = options.fullscreen;
+  return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+Window::~Window() {
+  if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  QuitVideo();
+}
+
+void Window::PumpEvents(const std::function<void(const SDL_Event&)>& listener) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        impl_->closeRequested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) impl_->minimized = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          impl_->minimized = false;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) impl_->closeRequested = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!impl_->fullscreen);
+        break;
+      default:
+        break;
+    }
+    if (listener) listener(e);
+  }
+}
+
+void Window::SwapBuffers() {
+  SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::MakeCurrent() {
+  if (SDL_GL_GetCurrentContext() != impl_->context)
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+}
+
+int Window::width() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return w;
+}
+int Window::height() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return h;
+}
+int Window::drawableWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return w;
+}
+int Window::drawableHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return h;
+}
+
+bool Window::minimized() const {
+  return impl_->minimized || (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Window::fullscreen() const {
+  return impl_->fullscreen;
+}
+
+void Window::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Debug::LogWarning(std::string("Window: full screen could not be ") + (on ? "entered" : "left") +
+                      ": " + SDL_GetError());
+    return;
+  }
+  impl_->fullscreen = on;
+}
+
+bool Window::shouldClose() const {
+  return impl_->closeRequested;
+}
+void Window::RequestClose() {
+  impl_->closeRequested = true;
+}
+const std::string& Window::videoDriver() const {
+  return impl_->driver;
+}
+
+}  // namespace platform

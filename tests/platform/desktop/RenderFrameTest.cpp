@@ -1,0 +1,444 @@
+// The renderer on a small scene built in code, drawn offscreen and read back: the sky at the
+// top, the ground at the bottom, fog, a model with a colour override, no camera, and the
+// screenshot file. Skipped only where no GL context can be created at all.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/render/PngFile.h"
+#include "platform/gl/RenderService.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TerrainRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Minimap.h"
+#include "platform/ui/MinimapIcon.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIService.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+class RenderFrameTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 320, kHeight = 180;
+
+  void SetUp() override {
+    render_ = &w->GetService<RenderService>();
+    WindowOptions opt;
+    opt.width = kWidth;
+    opt.height = kHeight;
+    opt.hidden = true;
+    opt.vsync = false;
+    opt.resizable = false;
+    if (!render_->Open(opt)) GTEST_SKIP() << "no GL context: " << render_->openError();
+    // A camera 6 units over a flat 100 x 100 terrain, looking along +z and 10 degrees down:
+    // the top rows see sky, the bottom rows ground a few units ahead.
+    GameObject* cam = w->CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({50, 6, 5});
+    cam->transform()->SetEulerAngles({10, 0, 0});
+    camera_ = cam->AddComponent<Camera>();
+    GameObject* ground = w->CreateGameObject("Terrain");
+    terrain_ = ground->AddComponent<Terrain>();
+    terrain_->size = {100, 10, 100};
+    terrainRenderer_ = ground->AddComponent<TerrainRenderer>();
+    settings().skybox = "#3366CC";
+  }
+
+  RenderSettings& settings() { return w->GetService<RenderSettings>(); }
+
+  std::vector<std::uint8_t> Frame() {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(render_->ReadPixels(rgba, width, height));
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    return rgba;
+  }
+  // (x, y) from the top-left corner.
+  static Pixel At(const std::vector<std::uint8_t>& rgba, int x, int y) {
+    size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+
+  TestWorld w;
+  RenderService* render_ = nullptr;
+  Camera* camera_ = nullptr;
+  Terrain* terrain_ = nullptr;
+  TerrainRenderer* terrainRenderer_ = nullptr;
+};
+
+TEST_F(RenderFrameTest, SkyAtTheTopSnowGroundAtTheBottom) {
+  auto f = Frame();
+  Pixel sky = At(f, kWidth / 2, 2);
+  EXPECT_NEAR(sky.r, 0x33, 2);
+  EXPECT_NEAR(sky.g, 0x66, 2);
+  EXPECT_NEAR(sky.b, 0xCC, 2);
+  Pixel ground = At(f, kWidth / 2, kHeight - 3);
+  // Lit snow: bright, and not warmer than it is blue.
+  EXPECT_GT(ground.r, 190);
+  EXPECT_GT(ground.g, 190);
+  EXPECT_GT(ground.b, 190);
+  EXPECT_GE(ground.b, ground.r);
+}
+
+TEST_F(RenderFrameTest, JungleGroundIsGreen) {
+  terrainRenderer_->look = "Jungle";
+  auto f = Frame();
+  Pixel ground = At(f, kWidth / 2, kHeight - 3);
+  EXPECT_GT(ground.g, ground.r + 20);
+  EXPECT_GT(ground.g, ground.b + 20);
+}
+
+TEST_F(RenderFrameTest, FogTakesTheDistantGroundButNotTheSky) {
+  // Without fog the ground near the horizon is snow; thick magenta fog covers it.
+  auto clearDay = Frame();
+  const int nearHorizon = kHeight / 2 + 8;
+  Pixel before = At(clearDay, kWidth / 2, nearHorizon);
+  EXPECT_GT(before.g, 150);
+  settings().fog = true;
+  settings().fogColor = {1, 0, 1, 1};
+  settings().fogDensity = 0.2f;
+  auto foggy = Frame();
+  Pixel after = At(foggy, kWidth / 2, nearHorizon);
+  EXPECT_GT(after.r, 200);
+  EXPECT_LT(after.g, 60);
+  EXPECT_GT(after.b, 200);
+  Pixel sky = At(foggy, kWidth / 2, 2);
+  EXPECT_NEAR(sky.b, 0xCC, 2);
+}
+
+TEST_F(RenderFrameTest, GradientSkyIsDeeperOverheadThanAtTheHorizon) {
+  settings().skybox = "Default";
+  SkyGradient g;
+  ASSERT_TRUE(RenderSettings::ResolveSky("Default", g));
+  camera_->transform()->SetEulerAngles({-60, 0, 0});  // looking up
+  auto f = Frame();
+  Pixel top = At(f, kWidth / 2, 2);
+  Pixel bottom = At(f, kWidth / 2, kHeight - 3);
+  // Overhead is the darker blue, lower down the paler horizon colour.
+  EXPECT_LT(top.r + top.g, bottom.r + bottom.g);
+  EXPECT_GT(top.b, top.r);
+}
+
+TEST_F(RenderFrameTest, ModelWithColourOverrideShowsWhereItStands) {
+  GameObject* box = w->CreateGameObject("Crate");
+  box->transform()->SetPosition({50, 6, 12});  // straight ahead of the camera
+  auto* mr = box->AddComponent<ModelRenderer>();
+  mr->model = "Box";
+  mr->color = {1, 0, 0, 1};
+  camera_->transform()->SetEulerAngles({0, 0, 0});
+  auto f = Frame();
+  Pixel centre = At(f, kWidth / 2, kHeight / 2);
+  EXPECT_GT(centre.r, 80);
+  EXPECT_LT(centre.g, 40);
+  EXPECT_LT(centre.b, 40);
+  EXPECT_EQ(render_->lastFrame().models, 1);
+
+  // Off to the right of the view (+x is right on screen) it is culled and the sky shows.
+  box->transform()->SetPosition({80, 6, 12});
+  f = Frame();
+  EXPECT_EQ(render_->lastFrame().models, 0);
+  EXPECT_EQ(render_->lastFrame().culled, 1);
+  // Just right of the centre it shows on the right half.
+  box->transform()->SetPosition({54, 6, 12});
+  f = Frame();
+  Pixel right = At(f, kWidth * 3 / 4, kHeight / 2);
+  Pixel left = At(f, kWidth / 4, kHeight / 2);
+  EXPECT_GT(right.r, 80);
+  EXPECT_LT(right.g, 40);
+  EXPECT_NEAR(left.b, 0xCC, 40);
+}
+
+TEST_F(RenderFrameTest, UnknownModelDrawsNothingAndSaysSoOnce) {
+  GameObject* go = w->CreateGameObject("Ghost");
+  go->transform()->SetPosition({50, 6, 12});
+  go->AddComponent<ModelRenderer>()->model = "Unicorn";
+  camera_->transform()->SetEulerAngles({0, 0, 0});
+  Frame();
+  Frame();
+  EXPECT_EQ(render_->lastFrame().models, 0);
+  int lines = 0;
+  for (const auto& l : platform::Debug::Lines())
+    if (l.text.find("no model named \"Unicorn\"") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(w.logged("Ghost"));
+}
+
+TEST_F(RenderFrameTest, WithoutACameraTheFrameIsBlack) {
+  camera_->SetEnabled(false);
+  auto f = Frame();
+  Pixel p = At(f, kWidth / 2, kHeight / 2);
+  EXPECT_EQ(p.r + p.g + p.b, 0);
+}
+
+TEST_F(RenderFrameTest, ScreenshotWritesThePngOfTheFrame) {
+  auto path = std::filesystem::path(MORVAK_BINARY_DIR) / "render-test-shot.png";
+  std::filesystem::remove(path);
+  ASSERT_TRUE(render_->Screenshot(path.string()));
+  std::vector<std::uint8_t> png;
+  int width = 0, height = 0;
+  std::string error;
+  ASSERT_TRUE(ReadPng(path.string(), width, height, png, error)) << error;
+  EXPECT_EQ(width, kWidth);
+  EXPECT_EQ(height, kHeight);
+  EXPECT_EQ(png, Frame());  // the same pixels, the top row first
+  std::filesystem::remove(path);
+}
+
+TEST_F(RenderFrameTest, ScreenshotToAnUnwritablePathFailsWithAMessage) {
+  EXPECT_FALSE(render_->Screenshot("/nonexistent-dir/x/shot.png"));
+  EXPECT_TRUE(w.logged("/nonexistent-dir/x/shot.png"));
+}
+
+TEST_F(RenderFrameTest, FrameStepDrawsAndShows) {
+  w.step(3);
+  EXPECT_EQ(render_->framesDrawn(), 3);
+  EXPECT_GE(render_->firstFrameMs(), 0);
+  EXPECT_EQ(render_->lastFrame().terrains, 1);
+}
+
+// The HUD: a canvas at the reference resolution of the frame, so reference pixels are
+// screen pixels.
+class RenderHudTest : public RenderFrameTest {
+ protected:
+  void SetUp() override {
+    RenderFrameTest::SetUp();
+    if (IsSkipped()) return;
+    canvas_ = w->CreateGameObject("Canvas");
+    canvas_->AddComponent<Canvas>()->referenceResolution = {kWidth, kHeight};
+  }
+  // An object under the canvas anchored at the top-left corner: `x`, `y` from that corner
+  // to the object's centre, y down.
+  GameObject* Place(const char* name, float x, float y, float width, float height,
+                    GameObject* parent = nullptr) {
+    GameObject* go = w->CreateGameObject(name, (parent ? parent : canvas_)->transform());
+    auto* rl = go->AddComponent<RectLayout>();
+    rl->anchorMin = rl->anchorMax = {0, 1};
+    rl->anchoredPosition = {x, -y};
+    rl->sizeDelta = {width, height};
+    return go;
+  }
+  GameObject* canvas_ = nullptr;
+};
+
+TEST_F(RenderHudTest, ImageShowsItsColourAtItsPlace) {
+  Place("HealthBar", 40, 20, 60, 20)->AddComponent<Image>()->color = {0, 1, 0, 1};
+  auto f = Frame();
+  Pixel in = At(f, 40, 20);
+  EXPECT_LT(in.r, 10);
+  EXPECT_GT(in.g, 245);
+  EXPECT_LT(in.b, 10);
+  Pixel out = At(f, 40, 40);  // below the bar: the sky again
+  EXPECT_NEAR(out.b, 0xCC, 2);
+}
+
+TEST_F(RenderHudTest, FilledImageShowsOnlyItsFill) {
+  auto* bar = Place("HealthBar", 100, 20, 100, 20)->AddComponent<Image>();
+  bar->color = {1, 0, 0, 1};
+  bar->type = Image::Type::Filled;
+  bar->SetFillAmount(0.3f);  // from the left: x 50 .. 80 of 50 .. 150
+  auto f = Frame();
+  EXPECT_GT(At(f, 60, 20).r, 245);
+  EXPECT_NEAR(At(f, 120, 20).b, 0xCC, 2);
+}
+
+TEST_F(RenderHudTest, HalfTransparentPanelBlendsWithTheSky) {
+  Place("Panel", 40, 20, 60, 20)->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+  auto f = Frame();
+  Pixel p = At(f, 40, 20);
+  EXPECT_NEAR(p.b, 0xCC / 2, 3);
+}
+
+TEST_F(RenderHudTest, TextDrawsLettersInItsColour) {
+  GameObject* panel = Place("Panel", 80, 30, 140, 40);
+  panel->AddComponent<Image>()->color = {0, 0, 0, 1};
+  GameObject* label = Place("Label", 70, 20, 140, 40, panel);
+  auto* rl = label->GetComponent<RectLayout>();
+  rl->anchorMin = {0, 0};
+  rl->anchorMax = {1, 1};
+  rl->sizeDelta = {0, 0};
+  rl->anchoredPosition = {0, 0};
+  auto* text = label->AddComponent<Text>();
+  text->text = "HUNT";
+  text->fontSize = 30;
+  text->color = {1, 1, 0, 1};
+  text->alignment = Text::Alignment::MiddleCenter;
+  auto f = Frame();
+  int yellow = 0;
+  for (int y = 10; y < 50; ++y)
+    for (int x = 10; x < 150; ++x) {
+      Pixel p = At(f, x, y);
+      if (p.r > 200 && p.g > 200 && p.b < 60) ++yellow;
+    }
+  // Four capital letters 30 pixels high: well over a hundred lit pixels, far from all 5600.
+  EXPECT_GT(yellow, 150);
+  EXPECT_LT(yellow, 2500);
+}
+
+TEST_F(RenderHudTest, SpritePictureIsTintedByTheImageColour) {
+  // A 2 x 2 picture: orange on top, blue below.
+  auto file = (std::filesystem::path(MORVAK_BINARY_DIR) / "render-test-sprite.png").string();
+  std::vector<std::uint8_t> px = {255, 128, 0,   255, 255, 128, 0,   255,
+                                  0,   0,   255, 255, 0,   0,   255, 255};
+  std::string error;
+  ASSERT_TRUE(WritePng(file, 2, 2, px, error)) << error;
+  auto sprite = Sprite::LoadPng(file, "UI/Test", error);
+  ASSERT_NE(sprite, nullptr) << error;
+  auto* image = Place("Icon", 50, 50, 80, 80)->AddComponent<Image>();
+  image->sprite = sprite.get();
+  image->color = {1, 1, 1, 1};
+  auto f = Frame();
+  Pixel top = At(f, 50, 15), bottom = At(f, 50, 85);
+  EXPECT_GT(top.r, 245);
+  EXPECT_NEAR(top.g, 128, 3);
+  EXPECT_LT(top.b, 10);
+  EXPECT_GT(bottom.b, 245);
+  EXPECT_LT(bottom.r, 10);
+  image->color = {0.5f, 1, 1, 1};  // the tint multiplies
+  EXPECT_NEAR(At(Frame(), 50, 15).r, 128, 3);
+  std::filesystem::remove(file);
+}
+
+TEST_F(RenderHudTest, DownloadedPictureShowsAndIsReplaced) {
+  std::string error;
+  auto sprite = Sprite::FromPixels("https://example.org/icon.png", {0, 255, 0, 255}, 1, 1, error);
+  ASSERT_NE(sprite, nullptr) << error;
+  auto* image = Place("Icon", 50, 50, 40, 40)->AddComponent<Image>();
+  image->sprite = sprite.get();
+  EXPECT_GT(At(Frame(), 50, 50).g, 245);
+  ASSERT_TRUE(sprite->SetPixels({255, 0, 255, 255}, 1, 1, error)) << error;
+  Pixel p = At(Frame(), 50, 50);  // the new picture, not the first one kept on the GPU
+  EXPECT_GT(p.r, 245);
+  EXPECT_LT(p.g, 10);
+  image->sprite = nullptr;
+  sprite.reset();                         // gone: its texture goes with the next frame
+  EXPECT_GT(At(Frame(), 50, 50).g, 245);  // a plain white rectangle now
+}
+
+TEST_F(RenderHudTest, RadialFillFromTheTopClockwise) {
+  camera_->transform()->SetEulerAngles({-45, 0, 0});  // sky behind the whole image
+  settings().skybox = "#3366CC";
+  auto* image = Place("Stamina", 60, 60, 80, 80)->AddComponent<Image>();
+  image->color = {1, 0, 0, 1};
+  image->type = Image::Type::Filled;
+  image->fillMethod = Image::FillMethod::Radial360;
+  image->fillOrigin = 2;        // top
+  image->SetFillAmount(0.25f);  // twelve to three o'clock: the top right quarter
+  auto f = Frame();
+  EXPECT_GT(At(f, 80, 40).r, 245);        // top right
+  EXPECT_NEAR(At(f, 40, 40).b, 0xCC, 2);  // top left: sky
+  EXPECT_NEAR(At(f, 80, 80).b, 0xCC, 2);  // bottom right: sky
+  image->fillClockwise = false;
+  f = Frame();
+  EXPECT_GT(At(f, 40, 40).r, 245);
+  EXPECT_NEAR(At(f, 80, 40).b, 0xCC, 2);
+}
+
+TEST_F(RenderHudTest, UnknownFontFallsBackToTheDefault) {
+  auto* text = Place("Label", 80, 30, 140, 40)->AddComponent<Text>();
+  text->text = "HUNT";
+  text->fontSize = 30;
+  text->font = "Fonts/NoSuchFont";
+  text->color = {1, 1, 0, 1};
+  auto f = Frame();
+  int yellow = 0;
+  for (int y = 10; y < 50; ++y)
+    for (int x = 10; x < 150; ++x)
+      if (At(f, x, y).r > 200 && At(f, x, y).b < 60) ++yellow;
+  EXPECT_GT(yellow, 100);
+  EXPECT_TRUE(w.logged("font \"Fonts/NoSuchFont\""));
+}
+
+TEST_F(RenderHudTest, MinimapShowsTheGroundAndTheIcons) {
+  GameObject* player = w->CreateGameObject("Player");
+  player->transform()->SetPosition({50, 0, 50});
+  GameObject* deer = w->CreateGameObject("Deer");
+  deer->transform()->SetPosition({50, 0, 50});
+  auto* icon = deer->AddComponent<MinimapIcon>();
+  icon->color = {1, 0, 0, 1};
+  icon->size = 10;
+  auto* minimap = Place("Minimap", 260, 60, 100, 100)->AddComponent<Minimap>();
+  minimap->target = player;
+  minimap->SetHeight(30);
+  auto f = Frame();
+  Pixel centre = At(f, 260, 60), corner = At(f, 220, 20);
+  EXPECT_GT(centre.r, 200);  // the icon
+  EXPECT_LT(centre.g, 60);
+  EXPECT_GT(corner.r, 190);  // snow seen from above, not the sky
+  EXPECT_GT(corner.g, 190);
+  // An icon out of the map's view is not drawn.
+  deer->transform()->SetPosition({95, 0, 95});
+  f = Frame();
+  EXPECT_GT(At(f, 260, 60).g, 190);
+}
+
+TEST_F(RenderHudTest, MinimapKeepsItsPictureUntilTheTargetMovesFar) {
+  GameObject* player = w->CreateGameObject("Player");
+  player->transform()->SetPosition({25, 0, 25});
+  // A dark rock beside the player shows on the snow of the map.
+  GameObject* rock = w->CreateGameObject("Rock");
+  rock->transform()->SetPosition({25, 0, 25});
+  rock->AddComponent<ModelRenderer>()->model = "Box";
+  rock->GetComponent<ModelRenderer>()->scale = 6;
+  rock->GetComponent<ModelRenderer>()->color = {0.1f, 0.1f, 0.1f, 1};
+  auto* minimap = Place("Minimap", 260, 60, 100, 100)->AddComponent<Minimap>();
+  minimap->target = player;
+  minimap->SetHeight(30);
+  auto f = Frame();
+  EXPECT_EQ(render_->lastFrame().minimapRedraws, 1);
+  EXPECT_LT(At(f, 260, 60).r, 120);  // the box under the map's centre
+  // A still view shows the kept picture.
+  f = Frame();
+  EXPECT_EQ(render_->lastFrame().minimapRedraws, 0);
+  EXPECT_LT(At(f, 260, 60).r, 120);
+  // The target moves far: the map is drawn anew at once and the box is gone from it.
+  player->transform()->SetPosition({70, 0, 70});
+  f = Frame();
+  EXPECT_EQ(render_->lastFrame().minimapRedraws, 1);
+  EXPECT_GT(At(f, 260, 60).r, 190);
+  EXPECT_GT(At(f, 260, 60).g, 190);
+}
+
+TEST_F(RenderHudTest, PressedButtonLooksDarker) {
+  GameObject* go = Place("Pause", 40, 20, 60, 30);
+  go->AddComponent<Image>()->color = Color::white();
+  go->AddComponent<Button>();
+  const Pixel up = At(Frame(), 40, 20);
+  auto& ui = w->GetService<UIService>();
+  ui.PointerDown(-1, {40, kHeight - 20.0f});
+  const Pixel down = At(Frame(), 40, 20);
+  ui.PointerUp(-1, {40, kHeight - 20.0f});
+  EXPECT_GT(up.r, 250);
+  EXPECT_LT(down.r, up.r - 30);
+  EXPECT_EQ(At(Frame(), 40, 20).r, up.r);
+}
+
+TEST(RenderServiceClosed, DrawsNothingAndScreenshotsFail) {
+  TestWorld w;
+  auto& render = w->GetService<RenderService>();
+  w.step(2);  // no window: the drawing step does nothing
+  EXPECT_EQ(render.framesDrawn(), 0);
+  EXPECT_FALSE(render.Screenshot("never.png"));
+  EXPECT_TRUE(w.logged("nothing is drawn"));
+}
+
+}  // namespace
