@@ -34,7 +34,7 @@ constexpr float kSidestep = 1.2f;          // seconds of steering to one side
 constexpr float kSidestepAngle = 75;       // degrees off the straight line
 constexpr float kGiveUpAfter = 40;         // seconds on one animal before trying another
 constexpr float kGiveUpFor = 25;           // seconds the animal is then left alone
-constexpr float kClickEvery = 0.25f;       // seconds between clicks of the same kind
+constexpr float kClickEvery = 0.25f;       // seconds between two clicks
 
 const char* const kManager = "MorvakGameManager";
 const char* const kController = "MorvakController";
