@@ -23,7 +23,7 @@ if(TARGET test_app)
   target_sources(test_app PRIVATE ${PROJECT_SOURCE_DIR}/src/app/CommandLine.cpp)
 endif()
 morvak_tests(test_game DIRS core level player animals menu profile audio outreach
-             LINK morvak_game ${MORVAK_PLATFORM_MODULES})
+             LINK morvak_game ${MORVAK_PLATFORM_MODULES} PkgConfig::HTTPLIB)
 
 # End-to-end scenarios: every tests/e2e/*.txt is played by the game in headless mode, each
 # from an empty store of its own.

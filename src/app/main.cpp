@@ -34,9 +34,9 @@ using namespace platform;
 
 namespace {
 
-// The first scene of a run when --scene is not given: the splash scene; until the splash and
-// the menu exist, the level scene itself (the loaders in front of it cannot lead on yet).
-const char* const kFirstScenes[] = {"Splash", "MorvakGame"};
+// The first scene of a run when --scene is not given: the splash scene, which leads through
+// the menu to the levels.
+const char* const kFirstScenes[] = {"Splash"};
 
 constexpr int kScreenshotFrames = 30;  // frames rendered before a screenshot by default
 
