@@ -472,6 +472,9 @@ namespace {
 bool AboveZero(const float& v) {
   return v > 0;
 }
+bool Named(const std::string& v) {
+  return !v.empty();
+}
 
 const bool kRegistered = platform::RegisterClass<MorvakEnemyManager>(
     "MorvakEnemyManager", [](platform::ClassBuilder<MorvakEnemyManager>& c) {
@@ -491,6 +494,7 @@ const bool kRegistered = platform::RegisterClass<MorvakEnemyManager>(
           .Field("health", &M::health)
           .Field("stoppingDistance", &M::stoppingDistance)
           .Field("EnemyName", &M::EnemyName)
+          .Require(&M::EnemyName, &Named, "a kind's name")  // tasks, cries, counters
           .Field("EnemyIcon", &M::EnemyIcon)
           .Field("pc", &M::pc)
           .Field("EatyButton", &M::EatyButton)
