@@ -41,7 +41,6 @@ constexpr float kAlertCheckRate = 1;      // seconds
 constexpr float kAttackCheckRate = 1;     // seconds
 constexpr float kCrossFade = 0.2f;        // seconds, fixed time
 constexpr float kCryDelay = 1;            // seconds from the blow to the cry
-constexpr float kReloadDelay = 2;         // seconds from a completing kill to the level end
 constexpr float kIconDelay = 10;          // seconds from a kill to the minimap icon's removal
 constexpr float kCarcassLifetime = 45;    // seconds from the death to an uneaten carcass's end
 constexpr float kRemainsLifetime = 3;     // seconds the eaten-up remains fall before going
