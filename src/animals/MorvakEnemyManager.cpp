@@ -1,6 +1,7 @@
 // An animal of the world: alert, flight and chase, damage and death, the carcass.
 #include "animals/MorvakEnemyManager.h"
 
+#include <cmath>
 #include <limits>
 
 #include "audio/SoundScript.h"
@@ -48,6 +49,8 @@ constexpr float kBite = 0.07f;            // body mass per bite
 constexpr float kBiteHealth = 0.01f;      // player health per bite
 constexpr float kMeterLead = 0.04f;       // the meters show a little more than is left
 constexpr float kFarthestWayPoint = 500;  // way points this far or farther are never chosen
+
+constexpr const char* kSpeedParameter = "Speed";  // float, units per second over the ground
 
 // The instruction panel's hints, by child index.
 constexpr int kHintKillMore = 1;
@@ -135,6 +138,11 @@ void MorvakEnemyManager::Update() {
   if (target && isalive && agent &&
       Vector3::Distance(target->position(), transform()->position()) > stoppingDistance)
     agent->SetDestination(target->position());
+  // For the look only: an animal that has caught up stands instead of running on the spot.
+  if (AnimController && agent) {
+    const Vector3 v = agent->velocity();
+    AnimController->SetFloat(kSpeedParameter, std::sqrt(v.x * v.x + v.z * v.z));
+  }
   ControlAttackBehaviour();
 }
 
