@@ -518,6 +518,8 @@ GameObject* MorvakController::CarriedModel() {
 }
 
 void MorvakController::PickUpFunction() {
+  // The carrying buttons reach every selectable animal; only the one in play answers.
+  if (!isActiveAndEnabled()) return;
   SetPickDrop(true);
   Invoke("DropDelay", kPickDropTime);
   Invoke("PickDelay", kPickDropTime);
@@ -552,6 +554,7 @@ void MorvakController::DropDelay() {
 }
 
 void MorvakController::DropFunction() {
+  if (!isActiveAndEnabled()) return;
   Show(DropButton.get(), false);
   PickUpFunctionEnd();
 }

@@ -96,7 +96,8 @@ class MorvakController : public platform::Behaviour {
   // it), after something held it still for eating.
   void ReleaseBody();
 
-  // Carrying, called by the pick-up and drop buttons and by name 0.5 s later.
+  // Carrying, called by the pick-up and drop buttons and by name 0.5 s later. The buttons
+  // call every selectable animal: one that is not in play ignores them.
   void PickUpFunction();
   void PickDelay();
   void DropDelay();
