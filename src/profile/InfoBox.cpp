@@ -93,16 +93,11 @@ const char* const kMoreGames[][2] = {
 
 const std::vector<Achievement>& InfoBox::Achievements() {
   static const std::vector<Achievement> table = [] {
-    // Row names must outlive the table: built once from the kinds and the tiers.
-    static std::vector<std::string> names;
     std::vector<Achievement> rows;
     for (const char* kind : kinds::kCounted)
       for (int tier : kTiers)
-        names.push_back(keys::ClaimKey(kind, tier));
-    size_t n = 0;
-    for (const char* kind : kinds::kCounted)
-      for (int tier : kTiers)
-        rows.push_back({names[n++].c_str(), kind, tier, IsLargeKind(kind) ? 2 * tier : tier});
+        rows.push_back(
+            {keys::ClaimKey(kind, tier), kind, tier, IsLargeKind(kind) ? 2 * tier : tier});
     return rows;
   }();
   return table;
@@ -110,7 +105,7 @@ const std::vector<Achievement>& InfoBox::Achievements() {
 
 const Achievement* InfoBox::FindAchievement(const std::string& name) {
   for (const Achievement& a : Achievements())
-    if (name == a.name) return &a;
+    if (a.name == name) return &a;
   return nullptr;
 }
 
