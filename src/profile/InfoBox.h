@@ -119,6 +119,10 @@ class InfoBox : public platform::Behaviour {
   platform::GameObject* RowList() const;
   platform::PopUpDialog* Dialog() const;
   void Tell(const std::string& heading, const std::string& message) const;
+  // The rows of ButtonMethods.
+  void SaveSensitivity();
+  void SwitchMusic();
+  void SwitchSound();
   void AddPower();
 };
 
