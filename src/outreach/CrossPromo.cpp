@@ -124,10 +124,13 @@ platform::Routine CrossPromo::GetLink(std::string url) {
       link = StorePage(*id);
       if (auto* button =
               cpIcon ? cpIcon->gameObject()->GetComponent<platform::Button>() : nullptr) {
-        platform::Ref<CrossPromo> self(this);
-        button->AddListener([self] {
-          if (self) self->OnClickListener();
-        });
+        if (!listening_) {
+          platform::Ref<CrossPromo> self(this);
+          button->AddListener([self] {
+            if (self) self->OnClickListener();
+          });
+          listening_ = true;
+        }
       } else {
         Debug::LogWarning("CrossPromo: the icon has no button to tap");
       }

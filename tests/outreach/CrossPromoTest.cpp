@@ -118,6 +118,10 @@ TEST_F(CrossPromoTest, TheIdAndTheIconComeFromTheHostAndATapOpensThePromotedPage
   EXPECT_EQ(promo->cpIcon->sprite, holder()->sprite.get());
   EXPECT_EQ(holder()->url, promo->imageLink);
 
+  // A second fetch (by name) leaves one tap action.
+  Debug::ClearLines();
+  ASSERT_TRUE(promo->CallMethod("GetLink", promo->textLink));
+  ASSERT_TRUE(StepUntil([&] { return Logged("Found Cross Promo Link: com.example.promoted"); }));
   ASSERT_TRUE(Tap());
   EXPECT_EQ(Application::OpenedURLs(),
             std::vector<std::string>{"market://details?id=com.example.promoted"});
