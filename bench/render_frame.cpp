@@ -1,7 +1,10 @@
 // What a level costs to draw: a level-like frame (a hilly terrain, about thirty trees and
-// rocks, ten animals in different poses, the HUD with bars, texts, buttons and the minimap)
-// at 1280 x 720, as a ratio to an empty frame (clear and show) measured in the same run on
-// the same window, and the time from the start of the process to the first drawn frame.
+// rocks, forty prey in view in different poses, the player, the HUD with bars, texts,
+// buttons and the minimap) at 1280 x 720. Over a 600-frame run (the prey walk about all the
+// time; the player stands for the first half and walks in the second) it prints the worst
+// frame's draw calls and triangles, and how many frames uploaded a texture or drew off screen
+// although nothing on the minimap moved; then the frame's time, an empty frame's (clear and
+// show) for scale, and the time from the start of the process to the first drawn frame.
 // Without a display the window opens on SDL's offscreen driver (software rendering).
 #include <time.h>
 
@@ -74,6 +77,8 @@ struct LevelParts {
   GameObject* canvas = nullptr;
   GameObject* minimap = nullptr;
   std::vector<GameObject*> models;
+  std::vector<GameObject*> prey;
+  GameObject* player = nullptr;
 };
 
 // The level: everything but the camera, under one root so it can be switched off.
@@ -122,18 +127,20 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
     place("Prop", props[i % 5], 120 + std::cos(a) * r, 140 + std::sin(a) * r,
           static_cast<float>(i * 37), "Idle");
   }
-  const char* animals[] = {"Deer", "Zebra",     "Rhino",   "Elephant", "Rabbit",
-                           "Ibex", "Crocodile", "Lioness", "Deer",     "Zebra"};
-  const char* poses[] = {"Run",  "Idle",  "Attack", "Eat",  "Run",
-                         "Idle", "Sleep", "Run",    "Dead", "Eat"};
+  // Forty prey in eight rows of five in front of the player, every kind and pose.
+  const char* animals[] = {"Deer",   "Zebra", "Rhino",     "Elephant",
+                           "Rabbit", "Ibex",  "Crocodile", "Lioness"};
+  const char* poses[] = {"Run", "Idle", "Attack", "Eat", "Walk", "Idle", "Sleep", "Run", "Dead"};
   std::vector<GameObject*> prey;
-  for (int i = 0; i < 10; ++i)
-    prey.push_back(place(animals[i], animals[i], 106 + static_cast<float>(i % 5) * 7,
-                         136 + static_cast<float>(i / 5) * 8, static_cast<float>(i * 50),
-                         poses[i]));
+  for (int i = 0; i < 40; ++i)
+    prey.push_back(place(animals[i % 8], animals[i % 8], 104 + static_cast<float>(i % 5) * 8,
+                         134 + static_cast<float>(i / 5) * 5, static_cast<float>(i * 50),
+                         poses[i % 9]));
+  parts.prey = prey;
   GameObject* player = place("Morvak", "Morvak", 120, 125, 0, "Run");
-  cam->transform()->SetPosition(player->transform()->position() + Vector3{0, 5, -10});
-  cam->transform()->LookAt(player->transform()->position() + Vector3{0, 1, 0});
+  parts.player = player;
+  cam->transform()->SetPosition(player->transform()->position() + Vector3{0, 9, -12});
+  cam->transform()->LookAt(player->transform()->position() + Vector3{0, 0, 14});
 
   // The HUD: bars, the objective, action buttons, the joystick, the minimap.
   GameObject* canvas = w.CreateGameObject("Canvas", root);
@@ -179,6 +186,8 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
 int main(int argc, char** argv) {
   // --parts: also time the level with one part switched off at a time, to see what costs.
   const bool parts = argc > 1 && std::string(argv[1]) == "--parts";
+  // --shot FILE: also writes the level frame as a PNG (to see what the figures are of).
+  const std::string shot = argc > 2 && std::string(argv[1]) == "--shot" ? argv[2] : "";
   Debug::SetEcho(false);
   World world;
   auto& render = world.GetService<RenderService>();
@@ -205,12 +214,42 @@ int main(int argc, char** argv) {
 
   for (int i = 0; i < 10; ++i)
     world.Step(frame);  // warm up: every atlas and mesh exists
+
+  // The counted run: the prey walk in small circles all the time (their icons move on the
+  // map, the map's picture need not change); the player stands, then walks.
+  render.ResetWorstFrame();
+  std::vector<Vector3> home;
+  for (GameObject* p : lp.prey)
+    home.push_back(p->transform()->position());
+  const Vector3 playerHome = lp.player->transform()->position();
+  const int countedFrames = 600;
+  for (int f = 0; f < countedFrames; ++f) {
+    const float t = static_cast<float>(f) * frame;
+    for (size_t i = 0; i < lp.prey.size(); ++i) {
+      const float a = t * 0.8f + static_cast<float>(i);
+      lp.prey[i]->transform()->SetPosition(home[i] + Vector3{std::cos(a), 0, std::sin(a)} * 0.6f);
+    }
+    if (f >= countedFrames / 2)
+      lp.player->transform()->SetPosition(
+          playerHome + Vector3{0, 0, static_cast<float>(f - countedFrames / 2) * 0.05f});
+    world.Step(frame);
+  }
+  const auto worst = render.worstFrame();
+  const int stillFrames = render.stillMapFrames();
+  const int stillWithWork = render.stillMapFramesWithWork();
+  lp.player->transform()->SetPosition(playerHome);
+  for (size_t i = 0; i < lp.prey.size(); ++i)
+    lp.prey[i]->transform()->SetPosition(home[i]);
+  for (int i = 0; i < 10; ++i)
+    world.Step(frame);
+
   const int runs = 60;
   const double cpu0 = ThreadCpuMs();
   const double levelMs = bench::MedianMs(runs, [&] { world.Step(frame); });
   // The main thread's own share (vertex work, state, the game), apart from the pixel threads.
   const double levelCpuMs = (ThreadCpuMs() - cpu0) / runs;
   const auto stats = render.lastFrame();
+  if (!shot.empty()) render.Screenshot(shot);
 
   auto timed = [&] {
     for (int i = 0; i < 10; ++i)
@@ -253,11 +292,19 @@ int main(int argc, char** argv) {
 
   std::printf(
       "  level frame %.3f ms, empty frame %.3f ms (%d models drawn, %d of them coarse, %d "
-      "culled, %d draw calls, %d UI quads, %d minimap redraws, %s)\n",
+      "culled, %d draw calls, %lld triangles, %d UI quads, %s)\n",
       levelMs, emptyMs, stats.models, stats.coarseModels, stats.culled, stats.drawCalls,
-      stats.uiQuads, stats.minimapRedraws, render.glRenderer().c_str());
+      stats.triangles, stats.uiQuads, render.glRenderer().c_str());
   std::printf("  main thread %.3f ms CPU a level frame (mean)\n", levelCpuMs);
-  bench::Print("render_level_frame_ratio", emptyMs > 0 ? levelMs / emptyMs : 0, "x", 3);
+  std::printf(
+      "  worst of %d frames: %d models drawn, %d minimap redraws, %d uploads, %d offscreen "
+      "passes; %d frames with a still map\n",
+      countedFrames, worst.models, worst.minimapRedraws, worst.textureUploads,
+      worst.offscreenPasses, stillFrames);
+  bench::Print("render_worst_frame_draw_calls", worst.drawCalls, "calls", 100);
+  std::printf("render_worst_frame_triangles: %lld triangles (target <= 100000 triangles)\n",
+              worst.triangles);
+  bench::Print("render_still_map_frames_with_uploads_or_passes", stillWithWork, "frames", 0);
   bench::Print("render_first_frame", firstFrame, "ms", 300);
   std::printf("  first frame %.1f ms after the window was asked for\n", render.firstFrameMs());
   return 0;

@@ -99,11 +99,34 @@ GpuMesh UploadIndexed(const std::vector<MeshVertex>& triangles) {
   return m;
 }
 
+FrameCounters& Counters() {
+  static FrameCounters counters;
+  return counters;
+}
+
 void DrawAll(const GpuMesh& mesh) {
-  if (mesh.ebo)
-    glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
-  else
-    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+  if (!mesh.ebo) return DrawTriangles(0, mesh.count);
+  glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
+  ++Counters().drawCalls;
+  Counters().triangles += mesh.count / 3;
+}
+
+void DrawTriangles(GLint first, GLsizei vertices) {
+  glDrawArrays(GL_TRIANGLES, first, vertices);
+  ++Counters().drawCalls;
+  Counters().triangles += vertices / 3;
+}
+
+void UploadTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                   const void* pixels) {
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+               pixels);
+  ++Counters().textureUploads;
+}
+
+void BeginOffscreenPass(GLuint framebuffer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  ++Counters().offscreenPasses;
 }
 
 void Free(GpuMesh& mesh) {

@@ -208,6 +208,14 @@ float MaxAxis(Vector3 v) {
   return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
+// FNV-1a over the bytes of `v`, folded into `h`.
+template <class T>
+void Mix(std::uint64_t& h, const T& v) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+  for (size_t i = 0; i < sizeof(T); ++i)
+    h = (h ^ bytes[i]) * 1099511628211ull;
+}
+
 const RenderSettings& DefaultSettings() {
   static const RenderSettings defaults;
   return defaults;
@@ -334,6 +342,14 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                   sun->color.b * sun->intensity, 1};
   }
+  mainPass_ = animals;
+  if (animals) {
+    // What the minimap draws begins with the light (DrawModels and DrawTerrains add the rest).
+    mapContents_ = 14695981039346656037ull;
+    Mix(mapContents_, lightDir);
+    Mix(mapContents_, lightColor);
+    Mix(mapContents_, rs.ambientLight);
+  }
   for (const ModelProgram* p : {&skinned_, &static_}) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
@@ -383,7 +399,7 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
   const Vector3 pos = minimap.cameraPosition();
   const float height = std::max(minimap.height(), 0.1f);
   const float fov = Mathf::Clamp(minimap.fieldOfView, 1.0f, 179.0f);
-  const MinimapView view{pos, up, height, fov, w, h};
+  const MinimapView view{pos, up, height, fov, w, h, mapContents_};
 
   MinimapPicture& picture = minimaps_[minimap.GetInstanceID()];
   picture.used = true;
@@ -392,7 +408,7 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
   if (!picture.framebuffer) {
     glGenTextures(1, &picture.color);
     glBindTexture(GL_TEXTURE_2D, picture.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::UploadTexture(GL_RGBA8, w, h, GL_RGBA, nullptr);
     // Shown pixel for pixel at the size it was drawn.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -420,17 +436,14 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
     picture.width = w;
     picture.height = h;
   }
-  if (!picture.policy.NeedsRefresh(view)) {
-    picture.policy.Reused();
-    return picture.color;
-  }
+  if (!picture.policy.NeedsRefresh(view)) return picture.color;
 
   const RenderSettings* found = world.FindService<RenderSettings>();
   RenderSettings rs = found ? *found : DefaultSettings();
   rs.fog = false;  // the map shows everything in its square
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+  gl::BeginOffscreenPass(picture.framebuffer);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -463,8 +476,7 @@ void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradien
   glUniform3f(sky_.horizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
   glUniform3f(sky_.ground, sky.ground.r, sky.ground.g, sky.ground.b);
   glBindVertexArray(skyDome_.vao);
-  glDrawArrays(GL_TRIANGLES, 0, skyDome_.count);
-  ++stats_.drawCalls;
+  gl::DrawTriangles(0, skyDome_.count);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
@@ -481,6 +493,10 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
                "TerrainRenderer on \"" + tr->gameObject()->Path() +
                    "\": no Terrain on its object; nothing is drawn");
       continue;
+    }
+    if (mainPass_) {
+      Mix(mapContents_, tr->GetInstanceID());
+      Mix(mapContents_, std::hash<std::string>{}(key));
     }
     TerrainMesh& tm = terrains_[tr->GetInstanceID()];
     tm.used = true;
@@ -510,17 +526,11 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
         runCount += c.count;
         continue;
       }
-      if (runCount > 0) {
-        glDrawArrays(GL_TRIANGLES, runFirst, runCount);
-        ++stats_.drawCalls;
-      }
+      if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
       runFirst = c.first;
       runCount = c.count;
     }
-    if (runCount > 0) {
-      glDrawArrays(GL_TRIANGLES, runFirst, runCount);
-      ++stats_.drawCalls;
-    }
+    if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
     ++stats_.terrains;
   }
   // Terrains that are gone free their meshes.
@@ -553,6 +563,12 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     Matrix4 world4 = Matrix4::TRS(t->position(), t->rotation(), scale) *
                      Matrix4::Translate(r->offset) *
                      Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
+    if (animals && !model->animal) {
+      Mix(mapContents_, r->GetInstanceID());
+      Mix(mapContents_, model);
+      Mix(mapContents_, world4);
+      Mix(mapContents_, r->color);
+    }
 
     // The pose advances even when the model is out of view, so it does not jump on return.
     PoseAngles angles;
@@ -617,7 +633,6 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     gl::DrawAll(*d.mesh);
     if (d.mirrored) glFrontFace(GL_CW);
     ++stats_.models;
-    ++stats_.drawCalls;
   }
 }
 

@@ -2,17 +2,18 @@
 // models) into the current GL framebuffer.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/gl/internal/Gl.h"
+#include "platform/gl/internal/MinimapCache.h"
 #include "platform/render/Matrix4.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/ModelPose.h"
-#include "platform/gl/internal/Gl.h"
-#include "platform/gl/internal/MinimapCache.h"
 
 namespace platform {
 
@@ -44,7 +45,6 @@ class SceneRenderer {
     int culled = 0;  // outside the view, or too small on the screen to show
     int coarse = 0;  // of those drawn, with the coarse mesh
     int terrains = 0;
-    int drawCalls = 0;
     int minimapRedraws = 0;  // minimap pictures drawn anew this frame
   };
   const Stats& stats() const { return stats_; }
@@ -113,6 +113,10 @@ class SceneRenderer {
     float distance;
   };
   std::vector<ModelDraw> draws_;
+  // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
+  // whose view did not move is drawn again only when this changed.
+  std::uint64_t mapContents_ = 0;
+  bool mainPass_ = false;  // drawing through the main camera (not a minimap's picture)
   std::map<int, TerrainMesh> terrains_;     // by the TerrainRenderer's instance id
   std::map<int, MinimapPicture> minimaps_;  // by the Minimap's instance id
   std::set<std::string> warned_;

@@ -113,7 +113,7 @@ bool UiRenderer::Init(std::string& error) {
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  gl::UploadTexture(GL_RGBA8, 1, 1, GL_RGBA, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   return true;
@@ -144,8 +144,7 @@ void UiRenderer::Flush() {
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
                batch_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-  ++drawCalls_;
+  gl::DrawTriangles(0, static_cast<GLsizei>(batch_.size()));
   batch_.clear();
 }
 
@@ -239,8 +238,7 @@ GLuint UiRenderer::TextureFor(const Sprite* sprite) {
       if (!m.texture) glGenTextures(1, &m.texture);
       glBindTexture(GL_TEXTURE_2D, m.texture);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, sprite->pixels().data());
+      gl::UploadTexture(GL_RGBA8, sprite->width, sprite->height, GL_RGBA, sprite->pixels().data());
       SetTextureParameters(false);
       glBindTexture(GL_TEXTURE_2D, batchTexture_);
       m.version = sprite->version();
@@ -263,7 +261,7 @@ GLuint UiRenderer::TextureFor(const Sprite* sprite) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    gl::UploadTexture(GL_RGBA8, w, h, GL_RGBA, pixels);
     glGenerateMipmap(GL_TEXTURE_2D);
     SetTextureParameters(true);
     stbi_image_free(pixels);
@@ -514,7 +512,6 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
 }
 
 void UiRenderer::Draw(World& world, int width, int height, SceneRenderer& scene) {
-  drawCalls_ = 0;
   quads_ = 0;
   FreeTexturesOfGoneSprites();
   UIService* ui = world.FindService<UIService>();

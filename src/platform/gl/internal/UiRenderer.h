@@ -39,7 +39,6 @@ class UiRenderer {
   // Draws the UI of `world` on a screen of `width` x `height` pixels; `scene` draws the
   // minimap's view.
   void Draw(World& world, int width, int height, SceneRenderer& scene);
-  int drawCalls() const { return drawCalls_; }
   int quads() const { return quads_; }
 
  private:
@@ -91,7 +90,6 @@ class UiRenderer {
   std::map<std::string, std::unique_ptr<FontAtlas>> fonts_;  // by resource path ("" default)
   std::set<std::string> warned_;
   std::vector<PlacedGlyph> glyphs_;
-  int drawCalls_ = 0;
   int quads_ = 0;
 };
 
