@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
   const bool rendering = !cl.headless;
   if (rendering) {
     std::string displayError;
-    if (!Display::Open(world, {.title = "Morvak"}, displayError)) {
+    if (!Display::Open(world, {.title = "Morvak", .width = cl.width, .height = cl.height},
+                       displayError)) {
       std::fprintf(stderr,
                    "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
                    displayError.c_str());
