@@ -111,6 +111,28 @@ void DrawAll(const GpuMesh& mesh) {
   Counters().triangles += mesh.count / 3;
 }
 
+void AttachInstances(const GpuMesh& mesh, GLuint buffer) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei stride = sizeof(Instance);
+  for (GLuint i = 0; i < 5; ++i) {
+    glEnableVertexAttribArray(kInstance + i);
+    glVertexAttribPointer(kInstance + i, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(static_cast<size_t>(i) * 16));
+    glVertexAttribDivisor(kInstance + i, 1);
+  }
+  glBindVertexArray(0);
+}
+
+void DrawInstances(const GpuMesh& mesh, GLsizei count) {
+  if (mesh.ebo)
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr, count);
+  else
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, count);
+  ++Counters().drawCalls;
+  Counters().triangles += static_cast<long long>(mesh.count / 3) * count;
+}
+
 void DrawTriangles(GLint first, GLsizei vertices) {
   glDrawArrays(GL_TRIANGLES, first, vertices);
   ++Counters().drawCalls;

@@ -48,6 +48,18 @@ void BeginOffscreenPass(GLuint framebuffer);
 void Free(GpuMesh& mesh);
 
 // The attribute locations of the MeshVertex layout, shared by the shaders.
-enum Attrib : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kExtra = 3 };
+enum Attrib : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kExtra = 3, kInstance = 4 };
+
+// One copy of a mesh in an instanced draw: its world matrix (column-major) and its coat
+// colour (alpha 1 when it replaces the model's, 0 to keep it). Read at attributes
+// kInstance .. kInstance + 4.
+struct Instance {
+  float world[16];
+  float tint[4];
+};
+// Points the mesh's instance attributes at `buffer`, which holds Instance records.
+void AttachInstances(const GpuMesh& mesh, GLuint buffer);
+// Draws `count` copies of the whole mesh in one call; its vertex array must be bound.
+void DrawInstances(const GpuMesh& mesh, GLsizei count);
 
 }  // namespace platform::gl

@@ -22,13 +22,21 @@ namespace platform {
 namespace {
 
 // The model shader's body; SKINNED picks each vertex's bone from the palette, a static mesh
-// (terrain, props) uses the one matrix in the palette's first place, which spares a software
-// renderer the per-vertex gather from the uniform array.
+// (terrain) uses the one matrix in the palette's first place, which spares a software
+// renderer the per-vertex gather from the uniform array; INSTANCED (props) reads each copy's
+// matrix and coat colour from its instance attributes, so all copies of a prop are one draw.
 const char* kModelVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aExtra;  // x: bone, y: 1 on coat faces
+#if INSTANCED
+layout(location = 4) in vec4 aWorld0;  // the copy's world matrix, by columns
+layout(location = 5) in vec4 aWorld1;
+layout(location = 6) in vec4 aWorld2;
+layout(location = 7) in vec4 aWorld3;
+layout(location = 8) in vec4 aTint;
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uBones[16];
 uniform vec4 uTint;       // rgb: the coat colour in place of the model's; a: 1 when it applies
@@ -39,14 +47,19 @@ uniform vec3 uCameraPos;
 uniform vec4 uFog;        // rgb: colour; a: density per world unit, 0 without fog
 out vec3 vColor;
 void main() {
-#if SKINNED
+#if INSTANCED
+  mat4 m = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
+  vec4 tint = aTint;
+#elif SKINNED
   mat4 m = uBones[int(aExtra.x + 0.5)];
+  vec4 tint = uTint;
 #else
   mat4 m = uBones[0];
+  vec4 tint = uTint;
 #endif
   vec4 world = m * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(m) * aNormal);
-  vec3 base = mix(aColor.rgb, uTint.rgb, aExtra.y * uTint.a);
+  vec3 base = mix(aColor.rgb, tint.rgb, aExtra.y * tint.a);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vec3 lit = base * (uAmbient + uLightColor * diffuse);
   float d = uFog.a * distance(world.xyz, uCameraPos);
@@ -233,12 +246,16 @@ SceneRenderer::~SceneRenderer() {
     FreeMinimapPicture(m);
   if (skinned_.id) glDeleteProgram(skinned_.id);
   if (static_.id) glDeleteProgram(static_.id);
+  if (instanced_.id) glDeleteProgram(instanced_.id);
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (sky_.id) glDeleteProgram(sky_.id);
 }
 
-bool SceneRenderer::BuildModelProgram(bool skinned, ModelProgram& p, std::string& error) {
-  const std::string source =
-      std::string("#version 300 es\n#define SKINNED ") + (skinned ? "1" : "0") + kModelVertexBody;
+bool SceneRenderer::BuildModelProgram(bool skinned, bool instanced, ModelProgram& p,
+                                      std::string& error) {
+  const std::string source = std::string("#version 300 es\n#define SKINNED ") +
+                             (skinned ? "1" : "0") + "\n#define INSTANCED " +
+                             (instanced ? "1" : "0") + kModelVertexBody;
   p.id = gl::BuildProgram(source.c_str(), kColorFragment, error);
   if (!p.id) return false;
   p.viewProj = glGetUniformLocation(p.id, "uViewProj");
@@ -253,8 +270,11 @@ bool SceneRenderer::BuildModelProgram(bool skinned, ModelProgram& p, std::string
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  if (!BuildModelProgram(true, skinned_, error) || !BuildModelProgram(false, static_, error))
+  if (!BuildModelProgram(true, false, skinned_, error) ||
+      !BuildModelProgram(false, false, static_, error) ||
+      !BuildModelProgram(false, true, instanced_, error))
     return false;
+  glGenBuffers(1, &instanceBuffer_);
   sky_.id = gl::BuildProgram(kSkyVertex, kColorFragment, error);
   if (!sky_.id) return false;
   sky_.viewProj = glGetUniformLocation(sky_.id, "uViewProj");
@@ -269,10 +289,13 @@ void SceneRenderer::WarnOnce(const std::string& key, const std::string& text) {
   if (warned_.insert(key).second) Debug::LogWarning(text);
 }
 
-const gl::GpuMesh& SceneRenderer::MeshFor(const std::vector<MeshVertex>& triangles) {
+const gl::GpuMesh& SceneRenderer::MeshFor(const std::vector<MeshVertex>& triangles,
+                                          bool instanced) {
   auto it = meshes_.find(&triangles);
   if (it != meshes_.end()) return it->second;
-  return meshes_.emplace(&triangles, gl::UploadIndexed(triangles)).first->second;
+  gl::GpuMesh mesh = gl::UploadIndexed(triangles);
+  if (instanced) gl::AttachInstances(mesh, instanceBuffer_);
+  return meshes_.emplace(&triangles, mesh).first->second;
 }
 
 void SceneRenderer::Draw(World& world, int width, int height, float dt) {
@@ -350,7 +373,7 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     Mix(mapContents_, lightColor);
     Mix(mapContents_, rs.ambientLight);
   }
-  for (const ModelProgram* p : {&skinned_, &static_}) {
+  for (const ModelProgram* p : {&skinned_, &static_, &instanced_}) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
@@ -607,13 +630,30 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     }
     const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
     if (coarse) ++stats_.coarse;
-    draws_.push_back({r, model, &MeshFor(coarse ? model->coarse : model->vertices), world4, angles,
-                      scale.x * scale.y * scale.z < 0, distance});
+    draws_.push_back({r, model,
+                      &MeshFor(coarse ? model->coarse : model->vertices, model->bones.size() == 1),
+                      world4, angles, scale.x * scale.y * scale.z < 0, distance});
   }
 
   std::sort(draws_.begin(), draws_.end(),
             [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
+  // Models with bones one draw each; the copies of each prop mesh in one instanced draw, the
+  // groups in the order of their nearest copy.
+  groups_.clear();
   for (const ModelDraw& d : draws_) {
+    ++stats_.models;
+    if (d.model->bones.size() == 1) {
+      InstanceGroup* g = nullptr;
+      for (InstanceGroup& e : groups_)
+        if (e.mesh == d.mesh && e.mirrored == d.mirrored) g = &e;
+      if (!g) g = &groups_.emplace_back(InstanceGroup{d.mesh, d.mirrored, {}});
+      gl::Instance in{};
+      std::copy(d.world.m, d.world.m + 16, in.world);
+      const Color c = d.renderer->color;
+      if (c.a > 0) in.tint[0] = c.r, in.tint[1] = c.g, in.tint[2] = c.b, in.tint[3] = 1;
+      g->instances.push_back(in);
+      continue;
+    }
     const ModelRenderer* r = d.renderer;
     BoneMatrices(*d.model, d.angles, bones_);
     boneUpload_.resize(bones_.size() * 16);
@@ -621,7 +661,7 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
       Matrix4 m = d.world * bones_[i];
       std::copy(m.m, m.m + 16, boneUpload_.begin() + static_cast<std::ptrdiff_t>(i * 16));
     }
-    const ModelProgram& p = UseModelProgram(bones_.size() > 1);
+    const ModelProgram& p = UseModelProgram(true);
     glUniformMatrix4fv(p.bones, static_cast<GLsizei>(bones_.size()), GL_FALSE, boneUpload_.data());
     if (r->color.a > 0)
       glUniform4f(p.tint, r->color.r, r->color.g, r->color.b, 1);
@@ -632,7 +672,19 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     glBindVertexArray(d.mesh->vao);
     gl::DrawAll(*d.mesh);
     if (d.mirrored) glFrontFace(GL_CW);
-    ++stats_.models;
+  }
+  if (groups_.empty()) return;
+  glUseProgram(instanced_.id);
+  current_ = &instanced_;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (const InstanceGroup& g : groups_) {
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(g.instances.size() * sizeof(gl::Instance)),
+                 g.instances.data(), GL_STREAM_DRAW);
+    if (g.mirrored) glFrontFace(GL_CCW);
+    glBindVertexArray(g.mesh->vao);
+    gl::DrawInstances(*g.mesh, static_cast<GLsizei>(g.instances.size()));
+    if (g.mirrored) glFrontFace(GL_CW);
   }
 }
 

@@ -81,9 +81,11 @@ class SceneRenderer {
     bool used = false;
   };
 
-  bool BuildModelProgram(bool skinned, ModelProgram& p, std::string& error);
+  bool BuildModelProgram(bool skinned, bool instanced, ModelProgram& p, std::string& error);
   const ModelProgram& UseModelProgram(bool skinned);
-  const gl::GpuMesh& MeshFor(const std::vector<MeshVertex>& triangles);
+  // The GPU copy of a model's full or coarse mesh; `instanced` meshes are drawn as copies
+  // (props).
+  const gl::GpuMesh& MeshFor(const std::vector<MeshVertex>& triangles, bool instanced);
   // Terrains and models; `animals` false leaves the animals out (the minimap shows icons).
   // `pixelsPerUnit`: the pixels a world unit covers at distance 1 (picks the models' detail).
   void DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj, Vector3 camPos,
@@ -95,8 +97,10 @@ class SceneRenderer {
   void FreeMinimapPicture(MinimapPicture& picture);
   void WarnOnce(const std::string& key, const std::string& text);
 
-  ModelProgram skinned_;  // animals: each vertex follows its bone
-  ModelProgram static_;   // terrain and props: one matrix for the whole mesh
+  ModelProgram skinned_;    // animals: each vertex follows its bone
+  ModelProgram static_;     // terrain: one matrix for the whole mesh
+  ModelProgram instanced_;  // props: each copy's matrix from the instance buffer
+  GLuint instanceBuffer_ = 0;
   const ModelProgram* current_ = nullptr;
   SkyProgram sky_;
   gl::GpuMesh skyDome_;
@@ -113,6 +117,13 @@ class SceneRenderer {
     float distance;
   };
   std::vector<ModelDraw> draws_;
+  // The copies of one prop mesh in view, drawn in one call.
+  struct InstanceGroup {
+    const gl::GpuMesh* mesh;
+    bool mirrored;
+    std::vector<gl::Instance> instances;
+  };
+  std::vector<InstanceGroup> groups_;
   // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
   // whose view did not move is drawn again only when this changed.
   std::uint64_t mapContents_ = 0;
