@@ -181,9 +181,54 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
   return parts;
 }
 
+// Every animal side by side at close range, in a pose (to judge the models by eye).
+int Lineup(const std::string& file, const char* pose, float yaw) {
+  World world;
+  auto& render = world.GetService<RenderService>();
+  WindowOptions options;
+  options.width = 1600;
+  options.height = 600;
+  options.vsync = false;
+  if (!render.Open(options)) return 1;
+  world.GetService<RenderSettings>().skybox = "SnowSky";
+  GameObject* sun = world.CreateGameObject("Sun");
+  sun->transform()->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+  GameObject* ground = world.CreateGameObject("Ground");
+  auto* terrain = ground->AddComponent<Terrain>();
+  terrain->size = {60, 1, 60};
+  terrain->resolution = 5;
+  terrain->heights.assign(25, 0);
+  ground->transform()->SetPosition({-30, 0, -30});
+  ground->AddComponent<TerrainRenderer>()->look = "Jungle";
+  const char* animals[] = {"Morvak", "Lioness", "Deer",  "Ibex",     "Rhino",
+                           "Rabbit", "Zebra",   "Crocodile", "Elephant"};
+  float x = -11;
+  for (const char* a : animals) {
+    GameObject* g = world.CreateGameObject(a);
+    g->transform()->SetPosition({x, 0, 0});
+    g->transform()->SetEulerAngles({0, yaw, 0});
+    auto* mr = g->AddComponent<ModelRenderer>();
+    mr->model = a;
+    mr->pose = pose;
+    x += std::string(a) == "Elephant" || std::string(a) == "Rhino" ? 3.6f : 2.6f;
+  }
+  GameObject* cam = world.CreateGameObject("Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>()->fieldOfView = 40;
+  cam->transform()->SetPosition({0, 3, -16});
+  cam->transform()->LookAt({0, 0.9f, 0});
+  for (int i = 0; i < 20; ++i)
+    world.Step(1.0f / 60);
+  return render.Screenshot(file) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --lineup FILE [POSE [YAW]]: a picture of every animal instead of the figures.
+  if (argc > 2 && std::string(argv[1]) == "--lineup")
+    return Lineup(argv[2], argc > 3 ? argv[3] : "Idle", argc > 4 ? std::stof(argv[4]) : 90);
   // --parts: also time the level with one part switched off at a time, to see what costs.
   const bool parts = argc > 1 && std::string(argv[1]) == "--parts";
   // --shot FILE: also writes the level frame as a PNG (to see what the figures are of).

@@ -143,11 +143,11 @@ class AnimalBuilder {
     if (s_.stripes) {
       // Bands round the body: thin discs a little larger than it, so only their rim shows.
       Paint(kBody, s_.accent);
-      for (int i = 0; i < 8; ++i) {
-        float u = -0.78f + static_cast<float>(i) * 0.21f;
+      for (int i = 0; i < 11; ++i) {
+        float u = -0.82f + static_cast<float>(i) * 0.164f;
         float ring = std::sqrt(1.0f - u * u);
         Vector3 c = bodyC_ + Vector3{0, 0, u * bodyR_.z};
-        b_.Ellipsoid(c, {bodyR_.x * ring * 1.03f, bodyR_.y * ring * 1.03f, 0.035f}, 8, 2);
+        b_.Ellipsoid(c, {bodyR_.x * ring * 1.03f, bodyR_.y * ring * 1.03f, 0.045f}, 8, 2);
       }
     }
     if (s_.spots) {

@@ -19,6 +19,7 @@ const bool kRegistered =
       c.Base<Behaviour>()
           .Field("look", &TerrainRenderer::look)
           .Field("maxCells", &TerrainRenderer::maxCells)
+          .Field("minCells", &TerrainRenderer::minCells)
           .Field("apron", &TerrainRenderer::apron);
     });
 
@@ -107,7 +108,8 @@ bool TerrainRenderer::Describe(Matrix4& model, std::string& key) const {
   }
   key = look + "|" + std::to_string(t->usedResolution()) + "|" + std::to_string(t->size.x) + "," +
         std::to_string(t->size.y) + "," + std::to_string(t->size.z) + "|" + std::to_string(n) +
-        ":" + std::to_string(h) + "|" + std::to_string(maxCells) + "|" + std::to_string(apron);
+        ":" + std::to_string(h) + "|" + std::to_string(maxCells) + "|" + std::to_string(minCells) + "|" +
+        std::to_string(apron);
   return true;
 }
 
@@ -117,7 +119,8 @@ std::vector<MeshVertex> TerrainRenderer::BuildMesh() const {
   const Palette* found = PaletteFor(look, gameObject()->Path());
   const Palette& pal = found ? *found : kUnreadable;
   const int gridCells = t->usedResolution() - 1;
-  const int cells = std::max(1, std::min(gridCells, std::max(maxCells, 1)));
+  const int cells =
+      std::max(1, std::min(std::max(gridCells, minCells), std::max(maxCells, 1)));
   const Vector3 origin = t->GetPosition();
   const float sx = t->size.x / static_cast<float>(cells);
   const float sz = t->size.z / static_cast<float>(cells);

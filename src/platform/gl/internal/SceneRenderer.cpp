@@ -75,6 +75,58 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
+// Soft round shadows on the ground under the animals: a disc per animal, dark in the middle
+// and fading to nothing at its rim (the vertices' alpha), faded by the fog as the ground is.
+const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;  // a: the shadow's strength at this corner
+layout(location = 4) in vec4 aWorld0;
+layout(location = 5) in vec4 aWorld1;
+layout(location = 6) in vec4 aWorld2;
+layout(location = 7) in vec4 aWorld3;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+out float vAlpha;
+void main() {
+  vec4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
+  float d = uFog.a * distance(world.xyz, uCameraPos);
+  vAlpha = aColor.a * exp(-d * d);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+in float vAlpha;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 0.0, vAlpha); }
+)";
+
+// The shadow disc: radius 1 on the ground plane, in two rings so the edge is soft.
+std::vector<MeshVertex> BuildShadowDisc() {
+  constexpr int kSides = 16;
+  constexpr float kCentre = 0.42f, kMiddle = 0.3f;  // strength at the centre and half-way
+  std::vector<MeshVertex> out;
+  auto push = [&](float x, float z, float alpha) {
+    MeshVertex v{};
+    v.px = x, v.pz = z, v.ny = 1;
+    v.a = static_cast<std::uint8_t>(alpha * 255 + 0.5f);
+    out.push_back(v);
+  };
+  for (int i = 0; i < kSides; ++i) {
+    const float a0 = 2 * Mathf::PI * static_cast<float>(i) / kSides;
+    const float a1 = 2 * Mathf::PI * static_cast<float>(i + 1) / kSides;
+    const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+    // Clockwise seen from above: the world is left-handed.
+    push(0, 0, kCentre), push(c1 * 0.55f, s1 * 0.55f, kMiddle),
+        push(c0 * 0.55f, s0 * 0.55f, kMiddle);
+    push(c0 * 0.55f, s0 * 0.55f, kMiddle), push(c1 * 0.55f, s1 * 0.55f, kMiddle), push(c1, s1, 0);
+    push(c0 * 0.55f, s0 * 0.55f, kMiddle), push(c1, s1, 0), push(c0, s0, 0);
+  }
+  return out;
+}
+
 const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;  // a direction from the camera
 layout(location = 2) in vec4 aColor;     // weights of the top, horizon and ground colours
@@ -242,6 +294,8 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [id, t] : terrains_)
     gl::Free(t.mesh);
   gl::Free(skyDome_);
+  gl::Free(shadowDisc_);
+  if (shadow_.id) glDeleteProgram(shadow_.id);
   for (auto& [id, m] : minimaps_)
     FreeMinimapPicture(m);
   if (skinned_.id) glDeleteProgram(skinned_.id);
@@ -282,6 +336,13 @@ bool SceneRenderer::Init(std::string& error) {
   sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
   sky_.ground = glGetUniformLocation(sky_.id, "uGround");
   skyDome_ = gl::Upload(BuildSkyDome());
+  shadow_.id = gl::BuildProgram(kShadowVertex, kShadowFragment, error);
+  if (!shadow_.id) return false;
+  shadow_.viewProj = glGetUniformLocation(shadow_.id, "uViewProj");
+  shadow_.cameraPos = glGetUniformLocation(shadow_.id, "uCameraPos");
+  shadow_.fog = glGetUniformLocation(shadow_.id, "uFog");
+  shadowDisc_ = gl::Upload(BuildShadowDisc());
+  gl::AttachInstances(shadowDisc_, instanceBuffer_);
   return true;
 }
 
@@ -387,6 +448,29 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
 
   DrawModels(world, dt, viewProj, camPos, pixelsPerUnit, animals);
   DrawTerrains(world, viewProj);
+  if (!shadows_.empty()) {
+    // Over the ground and under the animals: blended, tested against depth but not written,
+    // pulled a little towards the camera so the ground does not cut through them.
+    glUseProgram(shadow_.id);
+    current_ = nullptr;
+    glUniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(shadow_.cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform4f(shadow_.fog, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b,
+                rs.fog ? std::max(rs.fogDensity, 0.0f) : 0.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2, -2);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(gl::Instance)),
+                 shadows_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(shadowDisc_.vao);
+    gl::DrawInstances(shadowDisc_, static_cast<GLsizei>(shadows_.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -640,8 +724,26 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
   // Models with bones one draw each; the copies of each prop mesh in one instanced draw, the
   // groups in the order of their nearest copy.
   groups_.clear();
+  shadows_.clear();
   for (const ModelDraw& d : draws_) {
     ++stats_.models;
+    if (d.model->animal && animals) {
+      // The shadow lies where the animal stands, stretched along its body.
+      const Transform* t = d.renderer->transform();
+      const Vector3 scale = t->lossyScale() * d.renderer->scale;
+      const float s = std::max(std::fabs(scale.x), std::fabs(scale.z));
+      Vector3 f = t->forward();
+      f.y = 0;
+      const Quaternion turn = f.sqrMagnitude() > 1e-8f ? Quaternion::LookRotation(f.normalized())
+                                                       : Quaternion::identity();
+      const AnimalRig& rig = d.model->rig;
+      const Matrix4 m = Matrix4::TRS(
+          t->position() + Vector3{0, 0.03f, 0}, turn,
+          {std::max(rig.bodyRadius * 1.7f, 0.15f) * s, 1, std::max(rig.length * 0.55f, 0.2f) * s});
+      gl::Instance in{};
+      std::copy(m.m, m.m + 16, in.world);
+      shadows_.push_back(in);
+    }
     if (d.model->bones.size() == 1) {
       InstanceGroup* g = nullptr;
       for (InstanceGroup& e : groups_)

@@ -124,6 +124,9 @@ class SceneRenderer {
     std::vector<gl::Instance> instances;
   };
   std::vector<InstanceGroup> groups_;
+  std::vector<gl::Instance> shadows_;  // one under each animal drawn this frame
+  ModelProgram shadow_;
+  gl::GpuMesh shadowDisc_;
   // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
   // whose view did not move is drawn again only when this changed.
   std::uint64_t mapContents_ = 0;
