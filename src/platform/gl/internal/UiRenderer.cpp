@@ -495,10 +495,16 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
          {0, 1, 1, 0}, Color::white());
   }
   const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+  // Icons stay wholly inside the map: one held at the border sits just inside its edge.
+  const auto inside = [&](Vector2 p, float size) {
+    const float half = std::min(size * 0.5f, std::min(r.width, r.height) * 0.5f);
+    return Vector2{std::clamp(p.x, r.x + half, r.x + r.width - half),
+                   std::clamp(p.y, r.y + half, r.y + r.height - half)};
+  };
   for (const Minimap::IconView& iv : minimap.Icons()) {
     const MinimapIcon* icon = iv.icon;
-    const Vector2 p = minimap.MinimapToScreen(iv.position, screen);
     const float size = icon->size * scale;
+    const Vector2 p = inside(minimap.MinimapToScreen(iv.position, screen), size);
     if (icon->sprite && !icon->sprite->solid) {
       Use(TextureFor(icon->sprite), false);
       Quad({p.x - size * 0.5f, p.y - size * 0.5f, size, size}, {}, icon->color);
@@ -508,6 +514,26 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
       Disc(p, size * 0.5f + 1.5f, {0, 0, 0, c.a * 0.6f});  // a dark rim keeps it readable
       Disc(p, size * 0.5f, c);
     }
+  }
+  // The player: a marker at the target with a pip showing which way it faces, unless the
+  // target shows an icon of its own.
+  const GameObject* target = minimap.target.get();
+  if (target && target->activeInHierarchy() && !target->GetComponent<MinimapIcon>()) {
+    const Transform* t = target->transform();
+    const float size = 14 * scale;
+    const Vector2 p =
+        inside(minimap.MinimapToScreen(minimap.WorldToMinimap(t->position()), screen), size);
+    Vector2 dir{0, 1};
+    if (!minimap.rotateWithTarget) {
+      const Vector3 f = t->forward();
+      const float len = std::sqrt(f.x * f.x + f.z * f.z);
+      if (len > 1e-4f) dir = {f.x / len, f.z / len};
+    }
+    const Vector2 pip{p.x + dir.x * size * 0.55f, p.y + dir.y * size * 0.55f};
+    Disc(pip, size * 0.3f + 1.5f, {0, 0, 0, 0.7f});
+    Disc(p, size * 0.5f + 2, {0, 0, 0, 0.7f});
+    Disc(p, size * 0.5f, {1, 0.85f, 0.2f, 1});
+    Disc(pip, size * 0.3f, {1, 1, 1, 1});
   }
 }
 
