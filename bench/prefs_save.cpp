@@ -1,6 +1,7 @@
 // Times PreferenceStore::Save of a 200-key store against the bare minimum a durable replace
-// costs: write the same bytes to a temporary file, fsync it, rename it over the target.
-// Prints the median of each, in milliseconds.
+// costs: write the same bytes to a temporary file, fsync it, rename it over the target, fsync
+// the folder (without which the rename itself may be lost). Prints the median of each, in
+// milliseconds.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,14 +54,18 @@ void Fill(platform::PreferenceStore& store) {
   }
 }
 
-bool PlainWriteFsyncRename(const std::string& bytes, const std::string& temp,
-                           const std::string& target) {
+bool PlainDurableReplace(const std::string& bytes, const std::string& dir, const std::string& temp,
+                         const std::string& target) {
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
-  return ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) return false;
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  ok = ::fsync(folder) == 0;
+  return ::close(folder) == 0 && ok;
 }
 
 }  // namespace
@@ -91,8 +96,8 @@ int main() {
     std::ifstream in(store.FilePath(), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     start = Clock::now();
-    if (!PlainWriteFsyncRename(bytes, (plainDir / "prefs.txt.tmp").string(),
-                               (plainDir / "prefs.txt").string())) {
+    if (!PlainDurableReplace(bytes, plainDir.string(), (plainDir / "prefs.txt.tmp").string(),
+                             (plainDir / "prefs.txt").string())) {
       std::perror("plain write");
       return 1;
     }
@@ -101,8 +106,9 @@ int main() {
 
   const double save = Median(saves);
   const double plain = Median(plains);
-  std::printf("prefs_save_200_keys: %.3f ms (target <= %.3f ms)\n", save, 1.5 * plain);
-  std::printf("prefs_plain_write_fsync_rename: %.3f ms\n", plain);
+  std::printf("prefs_save_200_keys: %.3f ms (target <= %.3f ms)\n", save, 1.2 * plain);
+  std::printf("prefs_plain_write_fsync_rename_fsync_folder: %.3f ms\n", plain);
+  std::printf("prefs_save_against_plain: %.2f x (target <= 1.20 x)\n", save / plain);
 
   std::error_code ec;
   fs::remove_all(dir, ec);

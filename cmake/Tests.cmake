@@ -17,8 +17,13 @@ if(MORVAK_DESKTOP)
   morvak_tests(test_platform_desktop DIRS platform/desktop LINK platform_gl platform_window)
 endif()
 morvak_tests(test_platform_runner DIRS platform/runner LINK platform_runner)
+# The command line's parser, built in from the game's main folder.
+morvak_tests(test_app DIRS app LINK platform_core)
+if(TARGET test_app)
+  target_sources(test_app PRIVATE ${PROJECT_SOURCE_DIR}/src/app/CommandLine.cpp)
+endif()
 morvak_tests(test_game DIRS core level player animals menu profile audio outreach
-             LINK morvak_game ${MORVAK_PLATFORM_MODULES})
+             LINK morvak_game ${MORVAK_PLATFORM_MODULES} PkgConfig::HTTPLIB)
 
 # End-to-end scenarios: every tests/e2e/*.txt is played by the game in headless mode, each
 # from an empty store of its own.
@@ -75,4 +80,32 @@ if(TARGET morvak)
   set_tests_properties(app.bad_size PROPERTIES WILL_FAIL TRUE)
   add_test(NAME app.missing_value COMMAND morvak --headless --seed)
   set_tests_properties(app.missing_value PROPERTIES WILL_FAIL TRUE)
+  # A scenario that is no readable regular file fails at once with its reason; a FIFO is
+  # never waited on.
+  add_test(NAME app.script_is_a_folder
+           COMMAND sh -c "\"$1\" --headless --script \"$2\"; echo \"exit=$?\""
+                   app $<TARGET_FILE:morvak> ${PROJECT_SOURCE_DIR}/tests)
+  set_tests_properties(app.script_is_a_folder PROPERTIES PASS_REGULAR_EXPRESSION
+    "--script: .*/tests: the scenario is a folder, not a file.*exit=2")
+  add_test(NAME app.script_is_a_fifo
+           COMMAND sh -c "rm -f \"$2\" && mkfifo \"$2\" && \"$1\" --headless --script \"$2\"; echo \"exit=$?\"; rm -f \"$2\""
+                   app $<TARGET_FILE:morvak> ${PROJECT_BINARY_DIR}/app-script.fifo)
+  set_tests_properties(app.script_is_a_fifo PROPERTIES TIMEOUT 20 PASS_REGULAR_EXPRESSION
+    "app-script.fifo: the scenario is not a regular file.*exit=2")
+  add_test(NAME app.script_missing
+           COMMAND sh -c "\"$1\" --headless --script \"$2\"; echo \"exit=$?\""
+                   app $<TARGET_FILE:morvak> ${PROJECT_BINARY_DIR}/no-such-scenario.txt)
+  set_tests_properties(app.script_missing PROPERTIES PASS_REGULAR_EXPRESSION
+    "no-such-scenario.txt: cannot open the scenario file: No such file or directory.*exit=2")
+  add_test(NAME app.unknown_scene
+           COMMAND sh -c "\"$1\" --headless --scene Nowhere; echo \"exit=$?\"" app $<TARGET_FILE:morvak>)
+  set_tests_properties(app.unknown_scene PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}"
+    PASS_REGULAR_EXPRESSION "there is no scene 'Nowhere'; the scenes are: .*MorvakGame,.*exit=2")
+  add_test(NAME app.frames_without_screenshot COMMAND morvak --headless --frames 5)
+  set_tests_properties(app.frames_without_screenshot PROPERTIES WILL_FAIL TRUE)
+endif()
+
+# The bot and its level runs.
+if(TARGET morvak_game)
+  include(${PROJECT_SOURCE_DIR}/tests/bot/Bot.cmake)
 endif()

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the HUD's task and player icons as small PNG files.
+"""Draws the HUD's task and player icons and the encyclopedia's animal pictures as PNG files.
 
 Each icon is a round badge in a light colour with a dark side-view silhouette of what the
-task counts (a piece of meat, or an animal). Shapes are drawn at four times the size and
-averaged down, so the edges are smooth. Only the standard library is used (zlib, struct).
+task counts (a piece of meat, or an animal). The encyclopedia pictures are the same kind of
+badge, larger, one per animal of the profile's encyclopedia. Shapes are drawn at four times
+the size and averaged down, so the edges are smooth. Only the standard library is used
+(zlib, struct).
 
     python3 tools/make_icons.py            # writes assets/resources/Sprites/Icons/*.png
-    python3 tools/make_icons.py OUT_DIR
+                                           # and assets/resources/Sprites/Animals/*.png
+    python3 tools/make_icons.py OUT_DIR    # both sets into OUT_DIR
 """
 
 import math
@@ -15,7 +18,8 @@ import struct
 import sys
 import zlib
 
-SIZE = 64  # pixels per side
+SIZE = 64  # pixels per side of a HUD icon; shapes are given in these units
+PICTURE_SIZE = 192  # pixels per side of an encyclopedia picture
 SS = 4  # supersampling factor
 
 
@@ -130,13 +134,87 @@ ICONS = {
         ("#85807B", [ellipse(42, 29, 5, 7)]),
         ("#F4F0E6", [segment(49, 36, 53, 40, 2)]),
     ]),
+    "Zebra": ("#9DB8D2", [
+        ("#F7F5F0", quadruped((29, 36, 15, 8), (46, 25, 5, 4), (19, 25, 34, 39), 39, 52, 3)
+                    + [segment(37, 34, 43, 25, 5)]),
+        ("#1E1E1E", [segment(22, 29, 20, 43, 2), segment(28, 28, 27, 44, 2), segment(34, 29, 34, 43, 2),
+                     segment(39, 31, 42, 27, 2), segment(44, 20, 41, 29, 2), arc(14, 33, 5, 2, 110, 240),
+                     rect(18, 48, 39, 52)]),
+    ]),
+    "Crocodile": ("#DDE3CF", [
+        ("#4B552E", [ellipse(30, 36, 16, 5), ellipse(48, 35, 9, 3), polygon([(14, 34), (2, 37), (14, 39)]),
+                     rect(20, 39, 23, 45), rect(36, 39, 39, 45)]),
+        ("#F4F0E6", [segment(44, 37, 55, 37, 1)]),
+        ("#2E3419", [ellipse(45, 32, 1.5, 1.5)]),
+    ]),
+    # The cross-promotion icon until the promoted app's own picture has arrived: a star.
+    "Promo": ("#FFE9A8", [
+        ("#E0862A", [polygon([(32 + (20 if k % 2 == 0 else 8.5) * math.sin(math.radians(36 * k)),
+                               33 - (20 if k % 2 == 0 else 8.5) * math.cos(math.radians(36 * k)))
+                              for k in range(10)])]),
+    ]),
     # The on-screen joystick's knob: a plain light disc with the badges' rim.
     "Knob": ("#F2F2F2", []),
 }
 
 
-def draw(badge, layers):
-    n = SIZE * SS
+def clipped(shape, clip):
+    """The part of `shape` inside `clip` (stripes on a body)."""
+    return lambda x, y: shape(x, y) and clip(x, y)
+
+
+def stripes(body, xs, width, lean):
+    """Leaning bands across `body`."""
+    return [clipped(segment(x, 20, x + lean, 56, width), body) for x in xs]
+
+
+LION_BODY = quadruped((29, 37, 15, 7), (46, 30, 6, 5), (19, 24, 34, 39), 38, 51, 4)
+ZEBRA_BODY = quadruped((29, 35, 14, 7), (47, 25, 5, 4), (20, 25, 34, 39), 38, 52, 3) + [
+    segment(39, 33, 45, 25, 5)]
+
+
+def zebra_inside(x, y):
+    return any(s(x, y) for s in ZEBRA_BODY)
+
+
+# The encyclopedia's pictures, in the order of its texts: lion, lioness, crocodile, rabbit,
+# zebra, elephant, rhino, cub, ibex, deer.
+PICTURES = {
+    "Lion": ("#F0E0C4", [
+        ("#8A5A2A", LION_BODY + [ellipse(49, 25, 2, 2.5), arc(15, 31, 6, 3, 100, 250),
+                                 ellipse(10, 35, 2.5, 2.5)]),
+        ("#5A3418", [ellipse(43, 29, 6, 8), ellipse(10, 35, 2.5, 2.5)]),
+        ("#8A5A2A", [ellipse(47, 31, 5, 4)]),
+    ]),
+    "Lioness": ICONS["Lioness"],
+    "Crocodile": ("#D5E4C8", [
+        ("#3F5A2E", [ellipse(30, 38, 18, 5), polygon([(14, 36), (4, 40), (14, 41)]),
+                     polygon([(44, 35), (58, 37), (58, 40), (44, 41)]),
+                     rect(20, 40, 23, 46), rect(36, 40, 39, 46),
+                     ellipse(24, 33, 2, 1.5), ellipse(30, 33, 2, 1.5), ellipse(36, 33, 2, 1.5)]),
+        ("#F2EEE6", [polygon([(48, 40), (49, 42), (50, 40)]), polygon([(52, 40), (53, 42), (54, 40)])]),
+        ("#E8D060", [ellipse(45, 35, 1.2, 1)]),
+    ]),
+    "Rabbit": ICONS["Rabbit"],
+    "Zebra": ("#D9E6C4", [
+        ("#2E2E2C", ZEBRA_BODY + [segment(18, 32, 13, 40, 2)]),
+        ("#F6F6F0", stripes(zebra_inside, [17, 22, 27, 32, 37, 42, 47], 2.2, -5)),
+    ]),
+    "Elephant": ICONS["Elephant"],
+    "Rhino": ICONS["Rhino"],
+    "Cub": ("#F2E6CC", [
+        ("#A87A44", quadruped((30, 40, 11, 6), (43, 33, 6, 5), (23, 27, 34, 38), 42, 51, 3.5)
+                    + [ellipse(40, 28, 2, 2.5), ellipse(46, 28, 2, 2.5), arc(18, 36, 5, 2.5, 110, 250)]),
+        ("#4A3420", [ellipse(25, 38, 1.6, 1.3), ellipse(30, 42, 1.6, 1.3), ellipse(34, 37, 1.6, 1.3),
+                     ellipse(28, 36, 1.3, 1.1), ellipse(37, 41, 1.3, 1.1)]),
+    ]),
+    "Ibex": ICONS["Ibex"],
+    "Deer": ICONS["Deer"],
+}
+
+
+def draw(badge, layers, size=SIZE):
+    n = size * SS
     cx = cy = n / 2
     radius = n / 2 - SS
     outline = hex_colour("#30302E")
@@ -149,15 +227,15 @@ def draw(badge, layers):
             if d > radius:
                 continue
             colour = outline if d > radius - 2.5 * SS else fill
-            x, y = (i + 0.5) / SS, (j + 0.5) / SS
+            x, y = (i + 0.5) / SS * SIZE / size, (j + 0.5) / SS * SIZE / size
             for c, shapes in painted:
                 if any(s(x, y) for s in shapes):
                     colour = c
             pixels[j][i] = colour
     rows = []
-    for j in range(SIZE):
+    for j in range(size):
         row = bytearray()
-        for i in range(SIZE):
+        for i in range(size):
             acc = [0, 0, 0, 0]
             for dj in range(SS):
                 for di in range(SS):
@@ -172,18 +250,25 @@ def draw(badge, layers):
             else:
                 row += b"\x00\x00\x00\x00"
         rows.append(bytes(row))
-    return png_bytes(SIZE, SIZE, rows)
+    return png_bytes(size, size, rows)
+
+
+def write_set(out, icons, size):
+    os.makedirs(out, exist_ok=True)
+    for name, (badge, layers) in icons.items():
+        path = os.path.join(out, name + ".png")
+        with open(path, "wb") as f:
+            f.write(draw(badge, layers, size))
+        print(os.path.normpath(path))
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "resources", "Sprites", "Icons")
-    os.makedirs(out, exist_ok=True)
-    for name, (badge, layers) in ICONS.items():
-        path = os.path.join(out, name + ".png")
-        with open(path, "wb") as f:
-            f.write(draw(badge, layers))
-        print(os.path.normpath(path))
+    sprites = os.path.join(here, "..", "assets", "resources", "Sprites")
+    icons_out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(sprites, "Icons")
+    pictures_out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(sprites, "Animals")
+    write_set(icons_out, ICONS, SIZE)
+    write_set(pictures_out, PICTURES, PICTURE_SIZE)
 
 
 if __name__ == "__main__":

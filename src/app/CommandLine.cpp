@@ -17,10 +17,14 @@ const char* UsageText() {
          "  --scene NAME        start in the scene NAME instead of the splash scene\n"
          "  --script FILE       play the scenario FILE and exit with its result\n"
          "  --screenshot FILE   render, write the frame as a PNG to FILE and exit\n"
-         "  --frames N          frames to render before --screenshot (default 30)\n"
+         "  --frames N          frames to render before --screenshot (default 30; only\n"
+         "                      with --screenshot)\n"
          "  --size WxH          the window's size (default 1280x720)\n"
          "  --help              show this help and exit\n"
-         "  --version           show the version and exit\n";
+         "  --version           show the version and exit\n"
+         "\n"
+         "Keys: W/A/S/D or arrows steer, F attack, Space jump, R sprint (held), Z sleep,\n"
+         "E eat, F11 full screen, Escape back.\n";
 }
 
 namespace {
@@ -83,10 +87,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (arg == "--scene") {
       if (takeValue()) cl.scene = value;
+      if (cl.error.empty() && cl.scene.empty()) cl.error = "--scene needs a scene name";
     } else if (arg == "--script") {
       if (takeValue()) cl.script = value;
+      if (cl.error.empty() && cl.script.empty()) cl.error = "--script needs a file";
     } else if (arg == "--screenshot") {
       if (takeValue()) cl.screenshot = value;
+      if (cl.error.empty() && cl.screenshot.empty()) cl.error = "--screenshot needs a file";
     } else if (arg == "--frames") {
       long n;
       if (takeValue()) {
@@ -113,6 +120,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (cl.error.empty() && !cl.screenshot.empty() && cl.headless)
     cl.error = "--screenshot needs rendering; it cannot be combined with --headless";
+  if (cl.error.empty() && cl.frames > 0 && cl.screenshot.empty())
+    cl.error = "--frames counts the frames before a screenshot; give --screenshot FILE too";
+  if (cl.error.empty() && !cl.screenshot.empty() && !cl.script.empty())
+    cl.error =
+        "--screenshot and --script cannot be combined (a scenario takes its own "
+        "screenshots with its screenshot command)";
   return cl;
 }
 

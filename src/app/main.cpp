@@ -1,8 +1,10 @@
 // The morvak executable: the desktop game, its headless mode, screenshots and the scenario
 // runner.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -32,9 +34,11 @@ using namespace platform;
 
 namespace {
 
-// The first scene of a run when --scene is not given: the splash scene; until the splash and
-// the menu exist, the level scene itself (the loaders in front of it cannot lead on yet).
-const char* const kFirstScenes[] = {"Splash", "MorvakGame"};
+// The first scene of a run when --scene is not given: the splash scene, which leads through
+// the menu to the levels.
+const char* const kFirstScenes[] = {"Splash"};
+
+constexpr int kScreenshotFrames = 30;  // frames rendered before a screenshot by default
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) {
@@ -46,6 +50,21 @@ std::string FirstScene(World& world, const morvak::CommandLine& cl) {
   for (const char* name : kFirstScenes)
     if (world.sceneProvider() && world.sceneProvider()->HasScene(name)) return name;
   return kFirstScenes[0];
+}
+
+// The names of the scenes the game can load, sorted: the .json files beside the scene files.
+std::string SceneNames() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  const fs::path folder = fs::path(SceneLoader::SceneFile("_")).parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& n : names)
+    out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "none (is the assets folder there?)" : out;
 }
 
 // Real-time loop: one frame per display refresh (vsync) or per 1/60 s when headless.
@@ -84,6 +103,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A scenario that cannot be read fails before any window or store is opened.
+  std::string scenario;
+  if (!cl.script.empty()) {
+    std::string why;
+    if (!ReadScenarioFile(cl.script, scenario, why)) {
+      std::fprintf(stderr, "morvak: --script: %s\n", why.c_str());
+      return 2;
+    }
+  }
+
+  // A headless run (tests, servers) never starts a browser: addresses are only recorded.
+  Application::SetHeadless(cl.headless);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   Random::InitState(
@@ -101,6 +132,11 @@ int main(int argc, char** argv) {
 
   World world;
   InstallSceneProvider(world);
+  if (!cl.scene.empty() && !world.sceneProvider()->HasScene(cl.scene)) {
+    std::fprintf(stderr, "morvak: --scene: there is no scene '%s'; the scenes are: %s\n",
+                 cl.scene.c_str(), SceneNames().c_str());
+    return 2;
+  }
   world.GetService<InputService>();
   world.GetService<UIService>();
   AudioService& audio = world.GetService<AudioService>();
@@ -131,7 +167,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     platform::ScenarioRunner runner(host, std::cout);
-    return runner.RunFile(cl.script);
+    return runner.RunText(scenario, cl.script);
   }
 
   const std::string first = FirstScene(world, cl);
@@ -142,7 +178,7 @@ int main(int argc, char** argv) {
   }
 
   if (!cl.screenshot.empty()) {
-    const int frames = cl.frames > 0 ? cl.frames : 30;
+    const int frames = cl.frames > 0 ? cl.frames : kScreenshotFrames;
     morvak::AppHost host(world, rendering);
     for (int i = 0; i < frames; ++i)
       host.Frame();

@@ -23,6 +23,7 @@
 #include "platform/reflect/Registry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/Template.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Minimap.h"
 #include "platform/ui/PopUpDialog.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
 #include "player/FreeLookCameraRig.h"
+#include "player/MorvakController.h"
 
 namespace morvak {
 
@@ -44,6 +46,7 @@ constexpr float kPausedTimeScale = 0.001f;  // not 0, so that the game creeps on
 constexpr float kFadeSpeed = 2;             // the scene fader's speed multiplier
 constexpr const char* kJungleFog = "#5A8987";
 constexpr int kLastUnlockLevel = 20;  // "Level" 0 .. 20 unlocks level buttons 1 .. 21
+constexpr float kReloadDelay = 2;     // seconds of game time from a won step to the level end
 
 // A missing reference or a bad index: one error line that names the manager's object and the
 // field. The caller stops its step.
@@ -353,6 +356,49 @@ bool MorvakGameManager::CountKill(const std::string& preyName) {
 bool MorvakGameManager::CountMeal() {
   Advance(1);
   return TasksComplete();
+}
+
+bool MorvakGameManager::WonStep(MorvakController* pc, platform::Behaviour& loader) {
+  if (levelWon_) return false;
+  levelWon_ = true;
+  PlayerPrefs::SetInt(keys::kLevel, PlayerPrefs::GetInt(keys::kLevel) + 1);
+  PlayerPrefs::Save();
+  if (pc) pc->CamUp = true;
+  loader.Invoke("DelayLoad", kReloadDelay);
+  return true;
+}
+
+// ---- free roam ----
+
+void MorvakGameManager::GenerateAnimal() {
+  Debug::Log("Generation gap");
+  if (SpawnAnimals.size() >= kMaxSpawnAnimals) return;
+  if (EnemyName.empty()) {
+    Fault(*this, "EnemyName is empty: no kind of animal to create");
+    return;
+  }
+  const std::string& kind = EnemyName[static_cast<size_t>(
+      platform::Random::Range(0, static_cast<int>(EnemyName.size())))];
+  GameObject* points = Need(*this, pointContainer, "pointContainer");
+  if (!points) return;
+  const int pointCount = points->transform()->childCount();
+  if (pointCount == 0) {
+    Fault(*this, "pointContainer (" + points->Path() + ") has no way points");
+    return;
+  }
+  const platform::Vector3 point =
+      points->transform()->GetChild(platform::Random::Range(0, pointCount))->position();
+  auto* original = platform::Resources::Load<platform::Template>(kind);
+  if (!original) return;  // the resource cache has said which path is missing
+  const int dx = platform::Random::Range(0, 5);
+  const int dz = platform::Random::Range(0, 5);
+  GameObject* animal = platform::Instantiate(
+      original, {point.x + static_cast<float>(dx), point.y, point.z + static_cast<float>(dz)},
+      platform::Quaternion::identity());
+  if (!animal) return;  // its content is bad; the copy has said where
+  animal->name = kind;
+  animal->SetActive(true);
+  SpawnAnimals.emplace_back(animal);
 }
 
 // ---- per frame ----
@@ -694,6 +740,7 @@ const bool kRegistered = platform::RegisterClass<MorvakGameManager>(
           .Method("MusicOff", &M::MusicOff)
           .Method("AssignTask", &M::AssignTask)
           .Method("AssignTaskJungle", &M::AssignTaskJungle)
+          .Method("GenerateAnimal", &M::GenerateAnimal)
           .Method("UpdateTaskPanel", &M::UpdateTaskPanel)
           .Method("ReLoadScene", &M::ReLoadScene);
     });

@@ -31,6 +31,7 @@ class Text;
 namespace morvak {
 
 struct LevelLayout;
+class MorvakController;
 
 class MorvakGameManager : public platform::Behaviour {
  public:
@@ -82,7 +83,7 @@ class MorvakGameManager : public platform::Behaviour {
   std::string JungleSkybox;             // the sky material of the jungle
   platform::Color newCol{0, 0, 0, 0};   // code: the jungle fog colour
   ObjectRef joyControl;                 // carries the on-screen joystick
-  std::vector<ObjectRef> SpawnAnimals;  // code: animals spawned in free roam
+  std::vector<ObjectRef> SpawnAnimals;  // code: animals spawned in free roam, at most 6
   std::vector<std::string> TargetNames;
   std::vector<int> TargetCount;
   std::vector<int> TargetKilled;
@@ -114,6 +115,13 @@ class MorvakGameManager : public platform::Behaviour {
   void AssignTask();
   void AssignTaskJungle();
 
+  // Free roam: the most animals the spawner keeps listed.
+  static constexpr size_t kMaxSpawnAnimals = 6;
+  // Free roam, every 3 s: below a full list, one animal of a kind drawn from EnemyName
+  // (each name is the path of its template) appears near a way point drawn from
+  // pointContainer, on a whole-unit offset of 0 to 4 along x and z.
+  void GenerateAnimal();
+
   // Shows the health of the prey being fought: `health` is its health over its full health.
   void UpdateEnemyHealth(float health, const std::string& enemyName, platform::Sprite* Icon);
   // Keeps the named-target rows in step after `DeadEnemyName`'s body was removed.
@@ -129,6 +137,14 @@ class MorvakGameManager : public platform::Behaviour {
   bool CountMeal();
   // All three slots met, outside free roam.
   bool TasksComplete() const;
+  // The won step that every completing event takes (a kill, a finished meal, a drop, a
+  // finish): "Level" += 1, save, `pc`'s CamUp set (when given), and "DelayLoad" called on
+  // `loader` 2 s later. Only the first won step of a level scene does this and returns
+  // true; a later one (a second kill or meal in the 2 s before the reload) changes nothing,
+  // so a level and its unlock are never skipped.
+  bool WonStep(MorvakController* pc, platform::Behaviour& loader);
+  // A won step was taken in this scene.
+  bool levelWon() const { return levelWon_; }
   // Slot k (1 to 3) met: its progress equals its target.
   bool SlotMet(int k) const;
 
@@ -160,6 +176,7 @@ class MorvakGameManager : public platform::Behaviour {
   bool ReplayButton();
   bool OkButton();
 
+  bool levelWon_ = false;            // set by the first WonStep
   bool frameFaultReported_ = false;  // the per-frame step reports a missing reference once
 };
 

@@ -3,7 +3,7 @@
 // in place and its per-frame step sees the right scene. The result and loading scenes are
 // empty scenes of their names, so that fades can reach them.
 //
-//   LevelFixture level;                       // an empty in-memory store
+//   LevelFixture level;                       // an empty store in a folder of its own
 //   PlayerPrefs::SetString("Mode", "Snow");   // as the menu leaves it
 //   level.Load();                             // set-up runs
 //   level.w.step();                           // the start sequence runs
@@ -32,6 +32,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace level_test {
@@ -74,7 +75,7 @@ class LevelFixture {
   static constexpr int kGroups = 20;
 
   LevelFixture() {
-    platform::PlayerPrefs::OpenInMemory();
+    platform::PlayerPrefs::Open(data_.path().string());
     for (int i = 0; i < 7; ++i)
       sprites_.push_back(
           platform::Sprite::Solid("Test/Icon" + std::to_string(i), platform::Color::white()));
@@ -108,6 +109,14 @@ class LevelFixture {
     return w->activeScene() == name;
   }
 
+  // Drops the store in memory and reads it back from its file, as the next run would: a
+  // value the game did not save reads as absent afterwards.
+  void ReloadPrefs() {
+    platform::PlayerPrefs::OpenInMemory();
+    platform::PlayerPrefs::Open(data_.path().string());
+  }
+
+  testing_support::TempDir data_{"morvak-level"};  // before the world: it outlives it
   testing_support::TestWorld w;
   LevelObjects o;
 

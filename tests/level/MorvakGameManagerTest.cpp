@@ -190,6 +190,7 @@ TEST_F(ManagerTest, StartRecordsTheLevelClearsTheWinnerAndHidesTheBanner) {
   AddAds();
   PlayerPrefs::SetString("Winner", "Racer");
   Start("Snow", 7);
+  level.ReloadPrefs();  // both are saved
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 7);
   EXPECT_EQ(PlayerPrefs::GetString("Winner"), "");
   EXPECT_TRUE(PlayerPrefs::HasKey("Winner"));
@@ -422,6 +423,7 @@ TEST_P(Switches, StoreTheStateAndClickOnlyWithSoundOn) {
   Start("Snow", 1);
   const bool onBefore = level.o.soundOn->activeSelf();
   (m().*r.handler)();
+  level.ReloadPrefs();  // the switch saved its state
   EXPECT_EQ(PlayerPrefs::GetInt("Sound"), r.soundAfter);
   EXPECT_EQ(PlayerPrefs::GetInt("Music"), r.musicAfter);
   EXPECT_EQ(level.clicks(), r.clicks);
@@ -632,6 +634,7 @@ TEST_P(LevelEnd, FadesToTheResultAndUnlocksTheNextLevel) {
   PlayerPrefs::SetInt("Level", r.now);  // what the won steps (if any) left
   m().ReLoadScene();
   EXPECT_EQ(FakeAds::calls()["showInterstitialAd"], 1);
+  level.ReloadPrefs();  // the unlock is saved
   std::vector<std::string> unlocks;
   for (const auto& e : PlayerPrefs::Current().Entries())
     if (e.key.find("UnlockLevel") != std::string::npos) unlocks.push_back(e.key);

@@ -1,8 +1,10 @@
 // The stand-in app-services check: one short-lived thread per check.
 #include "platform/app/AppServices.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -10,25 +12,41 @@
 namespace platform {
 namespace {
 
+// One answering thread and whether it has finished (set as its last step).
+struct Check {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> finished;
+};
+
 struct Checks {
   std::mutex mutex;
   std::condition_variable wake;  // ends the delays early on Shutdown
-  std::vector<std::thread> threads;
+  std::vector<Check> checks;
   AppServices::Settings settings;
   bool dropping = false;
 
   void JoinAll(bool drop) {
-    std::vector<std::thread> mine;
+    std::vector<Check> mine;
     {
       std::lock_guard<std::mutex> lock(mutex);
       if (drop) dropping = true;
-      mine.swap(threads);
+      mine.swap(checks);
     }
     wake.notify_all();
-    for (std::thread& t : mine)
-      t.join();
+    for (Check& c : mine)
+      c.thread.join();
     std::lock_guard<std::mutex> lock(mutex);
     dropping = false;
+  }
+  // Takes the threads that have answered out of the list (the caller holds `mutex`), so
+  // that a long session, which starts a check at every visit of the menu, does not pile up
+  // finished threads until the end.
+  std::vector<Check> TakeFinished() {
+    std::vector<Check> done, running;
+    for (Check& c : checks)
+      (c.finished->load() ? done : running).push_back(std::move(c));
+    checks.swap(running);
+    return done;
   }
   ~Checks() { JoinAll(true); }
 };
@@ -81,18 +99,35 @@ AppServices::Settings AppServices::settings() {
 
 void AppServices::CheckDependenciesAsync(std::function<void(DependencyStatus)> onDone) {
   Checks& c = State();
+  std::vector<Check> finished;
+  {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    finished = c.TakeFinished();
+    const Settings s = c.settings;
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    std::thread t([&c, s, flag, done = std::move(onDone)] {
+      bool dropped = false;
+      {
+        std::unique_lock<std::mutex> wait(c.mutex);
+        const auto delay =
+            std::chrono::duration<float>(s.answerDelaySeconds > 0 ? s.answerDelaySeconds : 0);
+        c.wake.wait_for(wait, delay, [&c] { return c.dropping; });
+        dropped = c.dropping;
+      }
+      if (!dropped && done) done(s.answer);
+      flag->store(true);
+    });
+    c.checks.push_back({std::move(t), flag});
+  }
+  // Outside the lock: a finished thread has nothing left to do, the join is immediate.
+  for (Check& old : finished)
+    old.thread.join();
+}
+
+size_t AppServices::PendingThreads() {
+  Checks& c = State();
   std::lock_guard<std::mutex> lock(c.mutex);
-  const Settings s = c.settings;
-  c.threads.emplace_back([&c, s, done = std::move(onDone)] {
-    {
-      std::unique_lock<std::mutex> wait(c.mutex);
-      const auto delay =
-          std::chrono::duration<float>(s.answerDelaySeconds > 0 ? s.answerDelaySeconds : 0);
-      c.wake.wait_for(wait, delay, [&c] { return c.dropping; });
-      if (c.dropping) return;
-    }
-    if (done) done(s.answer);
-  });
+  return c.checks.size();
 }
 
 void AppServices::WaitForPendingChecks() {

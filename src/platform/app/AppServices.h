@@ -5,10 +5,13 @@
 //
 // THREADS: the callback runs on that other thread, never on the main loop. It must only
 // store the status or the application handle (in an std::atomic or under a lock that the
-// reader takes too) for the main loop to act on; it must not touch objects, components,
-// the world or the debug log, which belong to the main thread.
+// reader takes too) for the main loop to act on, or write to the debug log (which takes a
+// lock of its own); it must not touch objects, components or the world, which belong to
+// the main thread. It may run after the caller is gone: it should hold what it writes to
+// (a shared record), not the caller.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -49,6 +52,9 @@ class AppServices {
   static void CheckDependenciesAsync(std::function<void(DependencyStatus)> onDone);
   // Blocks until every check started so far has answered (tests).
   static void WaitForPendingChecks();
+  // Threads of checks not yet reaped: those still waiting to answer, and those that have
+  // answered since the last check started (each new check reaps them).
+  static size_t PendingThreads();
   // Drops the answers not yet given and waits for their threads. The application calls it
   // before it tears down the world; it also runs at process exit.
   static void Shutdown();

@@ -26,6 +26,7 @@ struct AppState {
   std::vector<std::string> opened;
   std::optional<std::string> identifier;
   std::optional<RuntimePlatform> platformOverride;
+  bool headless = false;
 };
 
 AppState& State() {
@@ -90,6 +91,28 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   return true;
 }
 
+// The scheme of `url` in lower case ("" when there is none): the letters, digits, '+', '-'
+// and '.' before the first ':', starting with a letter.
+std::string SchemeOf(const std::string& url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return "";
+  std::string scheme;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    if (!letter && (i == 0 || !other)) return "";
+    scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return scheme;
+}
+
+bool SchemeOpened(const std::string& scheme) {
+  for (const char* s : Application::kOpenedSchemes)
+    if (scheme == s) return true;
+  return false;
+}
+
 }  // namespace
 
 bool Application::OpenURL(const std::string& url) {
@@ -105,20 +128,49 @@ bool Application::OpenURL(const std::string& url) {
         break;
       }
   }
+  std::string schemeWhy;
+  if (!why) {
+    const std::string scheme = SchemeOf(url);
+    if (scheme.empty()) {
+      why = "an address without a scheme";
+    } else if (!SchemeOpened(scheme)) {
+      schemeWhy = "an address with the scheme \"" + Printable(scheme) +
+                  "\" (only https, http and market are opened)";
+      why = schemeWhy.c_str();
+    }
+  }
   if (why) {
     Debug::LogError(std::string("Application.OpenURL: refused ") + why + ": \"" + Printable(url) +
                     "\"");
     return false;
   }
   Launcher launcher;
+  bool recordOnly = false;
   {
     AppState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.opened.push_back(url);
+    recordOnly = s.headless;
     launcher = s.launcher;
+  }
+  if (recordOnly) {
+    Debug::Log("Application.OpenURL: headless, recorded and not opened: " + url);
+    return true;
   }
   const std::vector<std::string> argv{kOpener, url};
   return launcher ? launcher(argv) : SpawnDetached(argv);
+}
+
+void Application::SetHeadless(bool headless) {
+  AppState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.headless = headless;
+}
+
+bool Application::headless() {
+  AppState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.headless;
 }
 
 void Application::SetLauncher(Launcher launcher) {

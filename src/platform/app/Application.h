@@ -14,14 +14,24 @@ enum class RuntimePlatform { LinuxPlayer, OSXPlayer, WindowsPlayer, Android };
 class Application {
  public:
   // Hands `url` to the system's opener (xdg-open on Linux, open on macOS) as ONE argument of
-  // a spawned process; no shell sees it. An empty address, one with a control character
-  // (newline, tab, ...) or one starting with '-' (which an opener would take as an option)
-  // is refused with a log line and nothing is launched. True when it was handed on.
+  // a spawned process; no shell sees it. Only the schemes the game needs are opened: https,
+  // http and the store app's market (matched without regard to case). Anything else (file:,
+  // javascript:, an address without a scheme, ...), an empty address, one with a control
+  // character (newline, tab, ...) or one starting with '-' (which an opener would take as an
+  // option) is refused with a log line and nothing is launched. A headless run records the
+  // address and launches nothing. True when it was handed on (or recorded, when headless).
   static bool OpenURL(const std::string& url);
+  // The schemes OpenURL opens, lower case.
+  static constexpr const char* kOpenedSchemes[] = {"https", "http", "market"};
+
+  // Headless: OpenURL records the addresses (OpenedURLs) and never starts the system's opener,
+  // whatever launcher is set. The game's --headless mode turns this on.
+  static void SetHeadless(bool headless);
+  static bool headless();
 
   // What OpenURL starts: the program and its arguments. The default spawns the process and
-  // reaps it in the background. Tests and the headless game set one that records instead;
-  // an empty function restores the default.
+  // reaps it in the background. Tests set one that records instead; an empty function
+  // restores the default. Not called at all when headless.
   using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
   static void SetLauncher(Launcher launcher);
   // Every address handed on since the start (or ClearOpenedURLs), in order.

@@ -225,19 +225,22 @@ inline Vector3 Quaternion::eulerAngles() const {
 }
 
 // A colour with components in [0, 1].
-struct Color {
+struct Colour {
   float r = 1, g = 1, b = 1, a = 1;
-  constexpr Color() = default;
-  constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
-  bool operator==(const Color&) const = default;
-  static constexpr Color white() { return {1, 1, 1, 1}; }
-  static constexpr Color black() { return {0, 0, 0, 1}; }
-  static constexpr Color clear() { return {0, 0, 0, 0}; }
-  static Color Lerp(Color a, Color b, float t) {
+  constexpr Colour() = default;
+  constexpr Colour(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
+  bool operator==(const Colour&) const = default;
+  static constexpr Colour white() { return {1, 1, 1, 1}; }
+  static constexpr Colour black() { return {0, 0, 0, 1}; }
+  static constexpr Colour clear() { return {0, 0, 0, 0}; }
+  static Colour Lerp(Colour a, Colour b, float t) {
     t = Mathf::Clamp01(t);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
   }
 };
+
+// The older spelling, kept only until the renderer's code moves over to Colour.
+using Color = Colour;
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scheduler.h"
@@ -9,14 +11,31 @@
 
 namespace platform {
 namespace {
-World* g_current = nullptr;
+// Every live world, oldest first: Current() is the newest one, unless a world is stepping or
+// loading a scene, which is current meanwhile. Worlds may close in any order.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
 }
+World* g_stepping = nullptr;
+
+// Makes `world` current for a scope (a step or a scene load) and restores the outer one.
+class CurrentScope {
+ public:
+  explicit CurrentScope(World* world) : outer_(std::exchange(g_stepping, world)) {}
+  ~CurrentScope() { g_stepping = outer_; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+ private:
+  World* outer_;
+};
+}  // namespace
 
 World::World()
     : invokes_(std::make_unique<InvokeQueue>(*this)),
-      routines_(std::make_unique<RoutineScheduler>(*this)),
-      previous_(g_current) {
-  g_current = this;
+      routines_(std::make_unique<RoutineScheduler>(*this)) {
+  LiveWorlds().push_back(this);
 }
 
 World::~World() {
@@ -29,11 +48,15 @@ World::~World() {
   // Services go last: components tell them of their removal while they are destroyed.
   while (!services_.empty())
     services_.pop_back();
-  if (g_current == this) g_current = previous_;
+  auto& live = LiveWorlds();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (g_stepping == this) g_stepping = nullptr;
 }
 
 World* World::Current() {
-  return g_current;
+  if (g_stepping) return g_stepping;
+  const auto& live = LiveWorlds();
+  return live.empty() ? nullptr : live.back();
 }
 
 // ---- the frame ----
@@ -51,8 +74,7 @@ World* World::Current() {
 //   8. the services' Render (desktop only);
 //   9. end of frame: pending destructions, then a pending scene switch.
 void World::Step(float unscaledDt) {
-  World* outer = g_current;
-  g_current = this;
+  CurrentScope current(this);
   TimeState& t = time_;
   t.frameCount++;
   t.unscaledDeltaTime = unscaledDt;
@@ -104,7 +126,6 @@ void World::Step(float unscaledDt) {
     services_[i]->Render();  // 8
 
   EndOfFrame();  // 9
-  g_current = outer;
 }
 
 void World::RunStarts() {
@@ -479,11 +500,9 @@ void World::PerformSceneSwitch() {
 bool World::LoadSceneNow(const std::string& name) {
   auto op = LoadSceneAsync(name);
   if (op->isDone) return false;
-  World* outer = g_current;
-  g_current = this;
+  CurrentScope current(this);
   PerformSceneSwitch();
   CompactLists();
-  g_current = outer;
   return !op->failed;
 }
 

@@ -58,7 +58,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world that static lookups (GameObject::Find, Time ...) use: the newest live one.
+  // The world that static lookups (GameObject::Find, Time ...) use: the one stepping (or
+  // loading a scene now), else the newest live one; null when none is left.
   static World* Current();
 
   // One frame of `unscaledDt` seconds of real time. The order is fixed and documented in
@@ -181,8 +182,6 @@ class World {
   std::string activeScene_;
   std::shared_ptr<AsyncOperation> pendingScene_;
   int pendingSceneFrame_ = 0;
-
-  World* previous_ = nullptr;
 };
 
 // Free functions in the style the game reads: Destroy(gameObject), Destroy(obj, 2.0f).

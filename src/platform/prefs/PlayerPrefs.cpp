@@ -20,6 +20,9 @@ std::string EnvironmentValue(const char* name) {
 }  // namespace
 
 void PlayerPrefs::Open(const std::string& dataDir) {
+  // The old store lets go of its folder's lock first: reopening the same folder must not find
+  // it held.
+  Slot().reset();
   Slot() = std::make_unique<PreferenceStore>(dataDir);
 }
 

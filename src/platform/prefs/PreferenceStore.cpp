@@ -1,8 +1,9 @@
-// The preference store: values in memory, loading the file, moving an unreadable file aside,
-// and the atomic Save.
+// The preference store: values in memory, loading the file, moving a damaged file aside and
+// falling back to the previous save, the folder's lock, and the atomic Save.
 #include "platform/prefs/PreferenceStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>  // flock
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -66,19 +68,91 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-bool ReadAll(int fd, std::string& out) {
+// What a file of the store turned out to be.
+enum class ReadOutcome {
+  Missing,     // no such file: nothing saved yet
+  Loaded,      // read and parsed
+  Damaged,     // it is there but is no readable store file: move it aside
+  NotAllowed,  // it may not be read: leave it alone
+};
+
+const char* FileTypeName(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// The checks made before reading a byte: a regular file (links followed) of at most the cap.
+bool Admissible(const struct stat& info, std::string& problem) {
+  if (!S_ISREG(info.st_mode)) {
+    problem = std::string("it is not a regular file but ") + FileTypeName(info.st_mode);
+    return false;
+  }
+  if (info.st_size > kMaxPrefsFileBytes) {
+    problem = "it holds " + std::to_string(static_cast<long long>(info.st_size)) +
+              " bytes, more than the " + std::to_string(kMaxPrefsFileBytes) + " a store may";
+    return false;
+  }
+  return true;
+}
+
+ReadOutcome ReadStoreFile(const std::string& path, prefsfile::EntryMap& entries,
+                          std::string& problem) {
+  entries.clear();
+  // Looked at before it is opened: opening a FIFO would wait for a writer, and opening a
+  // device may do anything.
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
+  if (::stat(path.c_str(), &info) != 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return ReadOutcome::Missing;
+    problem = ErrorText(err);
+    return err == EACCES || err == EPERM ? ReadOutcome::NotAllowed : ReadOutcome::Damaged;
+  }
+  if (!Admissible(info, problem)) return ReadOutcome::Damaged;
+
+  // O_NONBLOCK: should the file have been swapped for a FIFO since the stat, the open does not
+  // wait; the fstat below then refuses it.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) {
+    const int err = errno;
+    if (err == ENOENT) return ReadOutcome::Missing;
+    problem = ErrorText(err);
+    return err == EACCES || err == EPERM ? ReadOutcome::NotAllowed : ReadOutcome::Damaged;
+  }
+  if (::fstat(fd.get(), &info) != 0 || !Admissible(info, problem)) {
+    if (problem.empty()) problem = ErrorText(errno);
+    return ReadOutcome::Damaged;
+  }
+
+  // Never more than the cap, even should the file grow while it is read.
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
   char chunk[16384];
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n == 0) return true;
+    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      const int err = errno;
+      problem = ErrorText(err);
+      return err == EACCES || err == EPERM ? ReadOutcome::NotAllowed : ReadOutcome::Damaged;
     }
-    out.append(chunk, static_cast<size_t>(n));
+    bytes.append(chunk, static_cast<size_t>(n));
+    if (static_cast<long long>(bytes.size()) > kMaxPrefsFileBytes) {
+      problem = "it grew past the " + std::to_string(kMaxPrefsFileBytes) + " bytes a store may";
+      return ReadOutcome::Damaged;
+    }
   }
+  fd.Close();
+
+  prefsfile::ParseError error;
+  if (!prefsfile::Parse(bytes, entries, error)) {  // leaves entries empty on failure
+    problem = "line " + std::to_string(error.line) + ": " + error.reason;
+    return ReadOutcome::Damaged;
+  }
+  return ReadOutcome::Loaded;
 }
 
 // Same value, compared by bits for floats so that -0 replaces 0 and a NaN equals itself.
@@ -101,31 +175,120 @@ PreferenceStore::PreferenceStore(const std::string& dataDir) : dir_(dataDir) {
   path_ = dir_;
   if (path_.back() != '/') path_ += '/';
   path_ += kPrefsFileName;
-  tempPath_ = path_ + std::string(kPrefsTempSuffix);
+  previousPath_ = path_ + std::string(kPrefsPreviousSuffix);
   Load();
 }
 
-void PreferenceStore::Load() {
+PreferenceStore::~PreferenceStore() {
+  if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+}
+
+bool PreferenceStore::Lock() {
+  if (lockFd_ >= 0) return true;
+  std::string lockPath = dir_;
+  if (lockPath.back() != '/') lockPath += '/';
+  lockPath += kPrefsLockFileName;
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return true;  // a folder that takes no lock file takes no save either: Save says so
+  int rc;
+  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    saveRefusal_ = "another game is using the data folder " + Quote(dir_) + " (it holds " +
+                   Quote(lockPath) + ")";
+    return false;
+  }
+  // A file system without locks: go on unlocked, as the store always did.
+  lockFd_ = fd;
+  return true;
+}
+
+void PreferenceStore::RemoveStaleTemporaryFiles() {
   // A temporary file is only ever a Save that did not finish: the real state is the file.
-  ::unlink(tempPath_.c_str());
+  // Only the holder of the lock may remove them; another game's Save may be writing one.
+  const std::string prefix = std::string(kPrefsFileName) + std::string(kPrefsTempSuffix);
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) || name == std::string(kPrefsFileName) + ".tmp")
+      stale.push_back(entry.path());
+  }
+  for (const auto& path : stale)
+    ::unlink(path.c_str());
+}
 
-  FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) {
-    // No file (or no folder yet): a fresh installation.
-    if (errno == ENOENT || errno == ENOTDIR) return;
-    MoveAside(ErrorText(errno));
+std::string PreferenceStore::NextTemporaryPath() {
+  return path_ + std::string(kPrefsTempSuffix) + std::to_string(static_cast<long>(::getpid())) +
+         "-" + std::to_string(++tempCounter_);
+}
+
+void PreferenceStore::Load() {
+  struct stat folder {};
+  const bool folderExists = ::stat(dir_.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+  if (folderExists && Lock()) RemoveStaleTemporaryFiles();
+  if (!saveRefusal_.empty())
+    Debug::LogError("preference store " + Quote(path_) + ": " + saveRefusal_ +
+                    "; this game reads the store but will not save");
+
+  std::string problem;
+  switch (ReadStoreFile(path_, entries_, problem)) {
+    case ReadOutcome::Loaded:
+      fileGood_ = true;
+      return;
+    case ReadOutcome::NotAllowed:
+      // Not damage: the player's file stays as it is, and nothing is written over it.
+      saveRefusal_ = "the file may not be read (" + problem + ")";
+      Debug::LogError("preference store " + Quote(path_) + " cannot be read (" + problem +
+                      "); left it as it is, started from an empty store and will not save "
+                      "over it");
+      return;
+    case ReadOutcome::Missing: {
+      // Nothing saved yet, or a damaged file was moved aside and nothing saved since.
+      if (ReadStoreFile(previousPath_, entries_, problem) == ReadOutcome::Loaded) {
+        Debug::LogWarning("preference store " + Quote(path_) +
+                          " is missing; went back to the "
+                          "previous save " +
+                          Quote(previousPath_));
+        dirty_ = true;
+      }
+      return;
+    }
+    case ReadOutcome::Damaged:
+      RecoverFrom(problem);
+      return;
+  }
+}
+
+void PreferenceStore::RecoverFrom(const std::string& problem) {
+  std::string previousProblem;
+  const ReadOutcome previous = ReadStoreFile(previousPath_, entries_, previousProblem);
+  std::string fallback;
+  if (previous == ReadOutcome::Loaded) {
+    fallback = "went back to the previous save " + Quote(previousPath_);
+    dirty_ = true;  // the next Save writes the file again
+  } else if (previous == ReadOutcome::Missing) {
+    fallback = "started from an empty store (there is no previous save)";
+  } else {
+    fallback = "started from an empty store (the previous save " + Quote(previousPath_) +
+               " cannot be read either: " + previousProblem + ")";
+  }
+  if (!saveRefusal_.empty()) {
+    // Another game owns the folder: touch nothing there.
+    Debug::LogError("preference store " + Quote(path_) + " cannot be read (" + problem +
+                    "); left it in place and " + fallback);
     return;
   }
-  std::string bytes;
-  if (!ReadAll(fd.get(), bytes)) {
-    MoveAside(ErrorText(errno));
-    return;
-  }
-  fd.Close();
-
-  prefsfile::ParseError error;
-  if (!prefsfile::Parse(bytes, entries_, error))  // leaves entries_ empty on failure
-    MoveAside("line " + std::to_string(error.line) + ": " + error.reason);
+  damagedProblem_ = problem;
+  MoveAside(problem);
+  const std::string where =
+      damagedInPlace_ ? " and could not be kept aside; will not save over that file until it "
+                        "can be (" +
+                            damagedMoveError_ + "); "
+                      : "; kept it as " + Quote(damagedAside_) + " and ";
+  Debug::LogError("preference store " + Quote(path_) + " cannot be read (" + problem + ")" + where +
+                  fallback);
 }
 
 void PreferenceStore::MoveAside(const std::string& problem) {
@@ -137,21 +300,14 @@ void PreferenceStore::MoveAside(const std::string& problem) {
   for (int n = 1; ::lstat(aside.c_str(), &info) == 0; ++n)
     aside = base + "-" + std::to_string(n);
 
-  const bool first = !damagedInPlace_;
+  damagedProblem_ = problem;
   if (::rename(path_.c_str(), aside.c_str()) == 0) {
     damagedInPlace_ = false;
-    Debug::LogError("preference store " + Quote(path_) + " cannot be read (" + problem +
-                    "); kept it as " + Quote(aside) +
-                    (first ? " and started from an empty store" : " before saving"));
+    damagedAside_ = aside;
     return;
   }
-  const int err = errno;
+  damagedMoveError_ = Quote(aside) + ": " + ErrorText(errno);
   damagedInPlace_ = true;
-  damagedProblem_ = problem;
-  if (first)
-    Debug::LogError("preference store " + Quote(path_) + " cannot be read (" + problem +
-                    ") and could not be kept as " + Quote(aside) + " (" + ErrorText(err) +
-                    "); started from an empty store and will not save over that file");
 }
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
@@ -222,14 +378,21 @@ bool PreferenceStore::Save() {
     return true;
   }
   if (!dirty_) return true;
+  if (!saveRefusal_.empty()) {
+    Debug::LogError("could not save preference store " + Quote(path_) + ": " + saveRefusal_ +
+                    "; the values stay in memory");
+    return false;
+  }
   if (damagedInPlace_) {
     MoveAside(damagedProblem_);
     if (damagedInPlace_) {
       Debug::LogError("could not save preference store " + Quote(path_) +
-                      ": the unreadable file there could not be moved aside; the values stay "
-                      "in memory");
+                      ": the unreadable file there could not be moved aside (" + damagedMoveError_ +
+                      "); the values stay in memory");
       return false;
     }
+    Debug::LogWarning("preference store " + Quote(path_) + ": kept the unreadable file as " +
+                      Quote(damagedAside_) + " before saving");
   }
   if (!WriteFile()) return false;
   dirty_ = false;
@@ -257,37 +420,58 @@ bool PreferenceStore::WriteFile() {
     const int err = errno;
     return failed("opening the folder " + Quote(dir_), err);
   }
+  // A folder made by this Save (or one that took no lock file when the store opened).
+  if (!Lock()) {
+    Debug::LogError("could not save preference store " + Quote(path_) + ": " + saveRefusal_ +
+                    "; the values stay in memory");
+    return false;
+  }
 
-  FileDescriptor file(::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  const std::string tempPath = NextTemporaryPath();
+  FileDescriptor file(
+      ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644));
   // Each step's errno is taken before anything else can touch it.
   int err = 0;
   if (!file.valid()) {
     err = errno;
-    return failed("creating " + Quote(tempPath_), err);
+    return failed("creating " + Quote(tempPath), err);
   }
   std::string step;
   if (!WriteAll(file.get(), buffer_)) {
-    err = errno, step = "writing " + Quote(tempPath_);
+    err = errno, step = "writing " + Quote(tempPath);
   } else if (::fsync(file.get()) != 0) {
-    err = errno, step = "flushing " + Quote(tempPath_) + " to disk";
+    err = errno, step = "flushing " + Quote(tempPath) + " to disk";
   } else if (!file.Close()) {
-    err = errno, step = "closing " + Quote(tempPath_);
-  } else if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    err = errno, step = "renaming " + Quote(tempPath_) + " over the file";
+    err = errno, step = "closing " + Quote(tempPath);
+  } else {
+    KeepPrevious();
+    if (::rename(tempPath.c_str(), path_.c_str()) != 0)
+      err = errno, step = "renaming " + Quote(tempPath) + " over the file";
   }
   if (!step.empty()) {
     if (file.valid()) file.Close();
-    ::unlink(tempPath_.c_str());
+    ::unlink(tempPath.c_str());
     return failed(step, err);
   }
+  fileGood_ = true;
 
-  // The rename itself is durable only once the folder is flushed. Some file systems cannot
-  // flush a folder at all; there the rename is as durable as it gets.
+  // The renames are durable only once the folder is flushed. Some file systems cannot flush a
+  // folder at all; there the rename is as durable as it gets.
   if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP) {
     err = errno;
     return failed("flushing the folder " + Quote(dir_) + " to disk", err);
   }
   return true;
+}
+
+void PreferenceStore::KeepPrevious() {
+  // The file about to be replaced becomes the previous save: a second name for the same bytes,
+  // put in place by a rename so that the previous save is never missing or half there. A file
+  // system without hard links keeps no previous save.
+  if (!fileGood_) return;
+  const std::string link = NextTemporaryPath();
+  if (::link(path_.c_str(), link.c_str()) != 0) return;
+  if (::rename(link.c_str(), previousPath_.c_str()) != 0) ::unlink(link.c_str());
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Writing and reading the preference file's text format (described in PrefsFile.h).
 #include "platform/prefs/PrefsFile.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -155,7 +156,8 @@ struct LineReader {
           break;
         }
         default:
-          return Fail("bad escape \\" + std::string(1, e) + " in the " + std::string(what));
+          return Fail("bad escape \\" + Printable(std::string_view(&e, 1)) + " in the " +
+                      std::string(what));
       }
     }
     return Fail("the " + std::string(what) + " has no closing double quote");
@@ -165,9 +167,9 @@ struct LineReader {
     const std::string_view word = Word();
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     if (ec == std::errc::result_out_of_range)
-      return Fail("integer " + std::string(word) + " is out of the 32-bit range");
+      return Fail("integer " + Printable(word) + " is out of the 32-bit range");
     if (ec != std::errc() || end != word.data() + word.size() || word.empty())
-      return Fail("bad integer \"" + std::string(word) + "\"");
+      return Fail("bad integer \"" + Printable(word) + "\"");
     return true;
   }
 
@@ -179,20 +181,51 @@ struct LineReader {
       const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
       if (ec != std::errc() || end != hex.data() + hex.size() || hex.size() != 8 ||
           !std::isnan(std::bit_cast<float>(bits)))
-        return Fail("bad NaN \"" + std::string(word) + "\"");
+        return Fail("bad NaN \"" + Printable(word) + "\"");
       out = std::bit_cast<float>(bits);
       return true;
     }
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     if (ec == std::errc::result_out_of_range)
-      return Fail("float " + std::string(word) + " is out of the 32-bit range");
+      return Fail("float " + Printable(word) + " is out of the 32-bit range");
     if (ec != std::errc() || end != word.data() + word.size() || word.empty())
-      return Fail("bad float \"" + std::string(word) + "\"");
+      return Fail("bad float \"" + Printable(word) + "\"");
     return true;
   }
 };
 
+// The CRC-32 table of the reflected polynomial 0xedb88320, one entry per byte value.
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k)
+      c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+
+void AppendHex32(uint32_t value, std::string& out) {
+  for (int shift = 28; shift >= 0; shift -= 4)
+    out += kHexDigits[(value >> shift) & 0xf];
+}
+
 }  // namespace
+
+uint32_t Crc32(std::string_view bytes, uint32_t crc) {
+  crc = ~crc;
+  for (const char c : bytes)
+    crc = kCrcTable[(crc ^ static_cast<unsigned char>(c)) & 0xff] ^ (crc >> 8);
+  return ~crc;
+}
+
+std::string Printable(std::string_view bytes) {
+  std::string quoted;
+  AppendQuoted(bytes, quoted);
+  return quoted.substr(1, quoted.size() - 2);
+}
 
 void AppendQuoted(std::string_view bytes, std::string& out) {
   out += '"';
@@ -268,6 +301,7 @@ void AppendValue(const PrefValue& value, std::string& out) {
 }
 
 void Serialize(const EntryMap& entries, std::string& out) {
+  const size_t start = out.size();
   out += kHeader;
   out += '\n';
   for (const auto& [key, value] : entries) {
@@ -278,11 +312,14 @@ void Serialize(const EntryMap& entries, std::string& out) {
     AppendValue(value, out);
     out += '\n';
   }
+  const uint32_t crc = Crc32(std::string_view(out).substr(start));
   out += kEndWord;
   out += ' ';
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, entries.size());
   out.append(digits, result.ptr);
+  out += ' ';
+  AppendHex32(crc, out);
   out += '\n';
 }
 
@@ -297,7 +334,8 @@ bool Parse(std::string_view bytes, EntryMap& out, ParseError& error) {
 
   size_t pos = 0;
   int line = 0;
-  // Takes the next '\n'-terminated line; a last line without its '\n' means the file was cut.
+  // Takes the next '\n'-terminated line without its line end ("\n" or "\r\n"); a last line
+  // without its '\n' means the file was cut.
   auto nextLine = [&](std::string_view& text, bool& cut) {
     if (pos >= bytes.size()) return false;
     ++line;
@@ -305,21 +343,32 @@ bool Parse(std::string_view bytes, EntryMap& out, ParseError& error) {
     cut = newline == std::string_view::npos;
     const size_t end = cut ? bytes.size() : newline;
     text = bytes.substr(pos, end - pos);
+    if (!cut && text.ends_with('\r')) text.remove_suffix(1);
     pos = cut ? bytes.size() : newline + 1;
     return true;
+  };
+  // The checksum of the lines read so far, each counted with a single '\n'.
+  uint32_t crc = 0;
+  auto addToChecksum = [&](std::string_view text) {
+    crc = Crc32(text, crc);
+    crc = Crc32("\n", crc);
   };
 
   std::string_view text;
   bool cut = false;
   if (!nextLine(text, cut)) return fail(1, "the file is empty");
   if (cut) return fail(line, "the file ends inside the header line");
-  if (text != kHeader) {
+  bool checksummed = true;
+  if (text == kHeaderVersion1) {
+    checksummed = false;
+  } else if (text != kHeader) {
     if (text.starts_with(std::string(kHeaderWord) + " "))
-      return fail(line, "unsupported format version \"" + std::string(text) + "\" (expected \"" +
+      return fail(line, "unsupported format version \"" + Printable(text) + "\" (expected \"" +
                             std::string(kHeader) + "\")");
     return fail(line,
                 "not a preference file (the first line is not \"" + std::string(kHeader) + "\")");
   }
+  addToChecksum(text);
 
   while (nextLine(text, cut)) {
     if (cut) return fail(line, "the file ends in the middle of a line");
@@ -333,9 +382,25 @@ bool Parse(std::string_view bytes, EntryMap& out, ParseError& error) {
       if (count < 0 || static_cast<size_t>(count) != out.size())
         return fail(line, "the end marker counts " + std::to_string(count) +
                               " entries but the file holds " + std::to_string(out.size()));
+      if (checksummed) {
+        if (!reader.Space("entry count")) return fail(line, "end marker: " + reader.reason);
+        const std::string_view written = reader.Word();
+        std::string expected;
+        AppendHex32(crc, expected);
+        if (written.size() != 8 ||
+            written.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+          return fail(line, "end marker: bad checksum \"" + Printable(written) +
+                                "\" (expected 8 hexadecimal digits)");
+        if (written != expected)
+          return fail(line, "the checksum " + std::string(written) +
+                                " does not match the contents (" + expected +
+                                "): a byte of the file was changed");
+      }
+      if (!reader.AtEnd()) return fail(line, "end marker: unexpected text after it");
       if (pos != bytes.size()) return fail(line + 1, "text after the end marker");
       return true;
     }
+    addToChecksum(text);
 
     PrefKind kind;
     if (word == KindName(PrefKind::Int)) {
@@ -345,7 +410,7 @@ bool Parse(std::string_view bytes, EntryMap& out, ParseError& error) {
     } else if (word == KindName(PrefKind::Text)) {
       kind = PrefKind::Text;
     } else {
-      return fail(line, "unknown kind \"" + std::string(word) +
+      return fail(line, "unknown kind \"" + Printable(word) +
                             "\" (expected int, float, text or the end marker)");
     }
     std::string key;

@@ -1,17 +1,23 @@
 // The text format of the preference file.
 //
-//   morvak-prefs 1
+//   morvak-prefs 2
 //   float "PlayerPower" 2
 //   int "Level" 5
 //   text "Mode" "Snow"
-//   end 3
+//   end 3 5e0c1f2a
 //
 // A header naming the format and its version, one entry a line (kind, key, value) sorted by
-// key, and an end marker with the entry count: a file cut short anywhere fails to read instead
-// of silently losing its tail. Keys and texts are double-quoted; `\\`, `\"`, `\n`, `\r`, `\t`
-// and `\xHH` escape the bytes that cannot stand as they are (quotes, backslashes, control
-// bytes and bytes that are not part of valid UTF-8), so any byte string survives the trip and
-// the file stays readable in an editor. Lines end in a single '\n'.
+// key, and an end marker with the entry count and a checksum: a file cut short anywhere fails
+// to read instead of silently losing its tail, and a changed byte anywhere before the end
+// marker fails the checksum (CRC-32, as in zip and PNG, of every line before the end marker,
+// each with its '\n', written as 8 lower-case hexadecimal digits). Keys and texts are
+// double-quoted; `\\`, `\"`, `\n`, `\r`, `\t` and `\xHH` escape the bytes that cannot stand
+// as they are (quotes, backslashes, control bytes and bytes that are not part of valid UTF-8),
+// so any byte string survives the trip and the file stays readable in an editor.
+//
+// Lines are written ending in a single '\n'. A line read ending in "\r\n" (an editor's line
+// ends) counts as ending in '\n', for the checksum as well: a raw '\r' cannot be part of a
+// value, so nothing is lost. Version 1 files (the same without the checksum) still load.
 #pragma once
 
 #include <functional>
@@ -23,7 +29,9 @@
 
 namespace platform::prefsfile {
 
-inline constexpr std::string_view kHeader = "morvak-prefs 1";
+// The header Serialize writes, and the earlier version that still loads.
+inline constexpr std::string_view kHeader = "morvak-prefs 2";
+inline constexpr std::string_view kHeaderVersion1 = "morvak-prefs 1";
 inline constexpr std::string_view kHeaderWord = "morvak-prefs";
 inline constexpr std::string_view kEndWord = "end";
 
@@ -40,6 +48,13 @@ struct ParseError {
   int line = 0;  // 1-based line of the file where reading stopped
   std::string reason;
 };
+
+// CRC-32 (IEEE 802.3, reflected, as zlib's crc32) of `bytes`, continuing from `crc`.
+uint32_t Crc32(std::string_view bytes, uint32_t crc = 0);
+
+// `bytes` fit for a log line: control bytes, quotes, backslashes and bytes outside valid UTF-8
+// escaped as in the file, without the surrounding quotes.
+std::string Printable(std::string_view bytes);
 
 // Reads a whole file. On failure returns false, fills `error` and leaves `out` empty.
 bool Parse(std::string_view bytes, EntryMap& out, ParseError& error);

@@ -4,7 +4,6 @@
 // (as int), and std::vector of any of these.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -14,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Resource.h"
+#include "platform/core/Text.h"
 #include "platform/core/Value.h"
 
 namespace platform {
@@ -41,7 +41,6 @@ class FieldReader {
   virtual void LeaveElement() = 0;
 };
 
-std::string FormatFloat(float v);
 std::string FormatObjectPath(const GameObject* go);
 
 template <class T, class = void>

@@ -2,7 +2,8 @@
 #include "platform/reflect/Registry.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/core/Log.h"
 
 namespace platform {
 
@@ -31,12 +32,6 @@ std::string ValueToString(const Value& v) {
     std::string operator()(const std::string& s) const { return s; }
   };
   return std::visit(V{}, v);
-}
-
-std::string FormatFloat(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  return buf;
 }
 
 std::string FormatObjectPath(const GameObject* go) {
@@ -95,8 +90,23 @@ Registry& Registry::Get() {
   return registry;
 }
 
-void Registry::Add(ClassInfo info) {
+bool Registry::Add(ClassInfo info) {
+  // A second registration of a name or of a class would make content reach one of the two
+  // at random; the first one stays and the second is refused.
+  for (const auto& c : classes_) {
+    if (c->name == info.name) {
+      Debug::LogError("Class registry: the type name \"" + info.name +
+                      "\" is registered twice; the second registration is refused");
+      return false;
+    }
+    if (c->type == info.type) {
+      Debug::LogError("Class registry: the class registered as \"" + c->name +
+                      "\" is registered again as \"" + info.name + "\"; refused");
+      return false;
+    }
+  }
   classes_.push_back(std::make_unique<ClassInfo>(std::move(info)));
+  return true;
 }
 
 const ClassInfo* Registry::Find(std::string_view name) const {

@@ -34,6 +34,10 @@ struct FieldInfo {
   std::function<std::string(const Component&)> format;
   // Sets a plain value (bool, int, float, text); false when the kinds do not fit.
   std::function<bool(Component&, const Value&)> set;
+  // Optional: what content must hold, checked once every field of a loaded component is
+  // set (so a value left out is checked too). Returns "" when the value is good, else what
+  // is wrong ("must be above 0, found 0"); the loader then refuses the scene or copy.
+  std::function<std::string(const Component&)> check;
 };
 
 struct MethodInfo {
@@ -61,7 +65,9 @@ struct ClassInfo {
 class Registry {
  public:
   static Registry& Get();
-  void Add(ClassInfo info);
+  // Adds a class; refuses (false, with an error in the log) a name or a C++ class that is
+  // registered already.
+  bool Add(ClassInfo info);
   const ClassInfo* Find(std::string_view name) const;
   const ClassInfo* Find(std::type_index type) const;
   std::vector<const ClassInfo*> All() const;
@@ -103,6 +109,20 @@ class ClassBuilder {
       return FieldIO<F>::FromValue(v, static_cast<T&>(c).*member);
     };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A rule for the field registered last, checked at load (see FieldInfo::check): `good`
+  // tells whether a value is acceptable and `rule` says what is wanted ("above 0").
+  template <class F, class C>
+  ClassBuilder& Require(F C::*member, bool (*good)(const F&), std::string rule) {
+    static_assert(std::is_base_of_v<C, T>);
+    if (info_.fields.empty()) return *this;
+    info_.fields.back().check = [member, good, rule](const Component& c) -> std::string {
+      const F& v = static_cast<const T&>(c).*member;
+      if (good(v)) return {};
+      return "must be " + rule + ", found " + FieldIO<F>::Format(v);
+    };
     return *this;
   }
 
@@ -159,7 +179,8 @@ class ClassBuilder {
   ClassInfo& info_;
 };
 
-// Registers class T under `name`. Returns true so that it can initialise a static.
+// Registers class T under `name`. Returns whether it was accepted (a name or class that is
+// registered already is refused), so that it can initialise a static.
 template <class T>
 bool RegisterClass(std::string name, const std::function<void(ClassBuilder<T>&)>& describe) {
   ClassInfo info;
@@ -173,8 +194,7 @@ bool RegisterClass(std::string name, const std::function<void(ClassBuilder<T>&)>
   // Every behaviour class inherits "enabled", whether or not it names a base.
   if constexpr (std::is_base_of_v<Behaviour, T> && !std::is_same_v<Behaviour, T>)
     if (info.base == typeid(void)) info.base = typeid(Behaviour);
-  Registry::Get().Add(std::move(info));
-  return true;
+  return Registry::Get().Add(std::move(info));
 }
 
 }  // namespace platform

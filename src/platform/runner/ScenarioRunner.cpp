@@ -1,21 +1,39 @@
-// The scenario runner's commands.
+// The scenario runner's commands: one table row per command (its name, how many arguments it
+// takes, its usage line and its handler), so that the usage list and the dispatch are one.
 #include "platform/runner/ScenarioRunner.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <iomanip>
 #include <ostream>
 #include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Text.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
 
 namespace platform {
+
+struct ScenarioRunner::Context {
+  ScenarioHost& host;
+  std::ostream& out;
+  std::vector<std::string>& expectedErrors;
+  World& world() { return host.world(); }
+};
+
 namespace {
+
+using Words = std::vector<std::string>;  // the command, then its arguments
+using Context = ScenarioRunner::Context;
 
 constexpr int kLoadFrameLimit = 60 * 60;  // a scene that is not active after a minute failed
 
@@ -89,8 +107,319 @@ bool ParseArg(const std::string& word, ArgType kind, Value& out) {
   return false;
 }
 
-std::string Quote(const std::string& s) {
-  return "\"" + s + "\"";
+bool Fail(std::string& error, const std::string& message) {
+  error = message;
+  return false;
+}
+
+// ---- the store ----
+
+bool Seed(Context&, const Words& w, std::string& error) {
+  int seed;
+  if (!ParseInt(w[1], seed)) return Fail(error, "seed: not an integer: " + w[1]);
+  Random::InitState(static_cast<std::uint32_t>(seed));
+  return true;
+}
+
+bool SetInt(Context&, const Words& w, std::string& error) {
+  int v;
+  if (!ParseInt(w[2], v)) return Fail(error, "set-int: not a 32-bit integer: " + w[2]);
+  PlayerPrefs::SetInt(w[1], v);
+  return true;
+}
+
+bool SetFloat(Context&, const Words& w, std::string& error) {
+  float v;
+  if (!ParseFloat(w[2], v)) return Fail(error, "set-float: not a number: " + w[2]);
+  PlayerPrefs::SetFloat(w[1], v);
+  return true;
+}
+
+bool SetString(Context&, const Words& w, std::string&) {
+  PlayerPrefs::SetString(w[1], w[2]);
+  return true;
+}
+
+bool Save(Context&, const Words&, std::string& error) {
+  if (!PlayerPrefs::Current().Save())
+    return Fail(error, "save: the store could not be saved (see the log)");
+  return true;
+}
+
+bool ReloadPrefs(Context&, const Words&, std::string& error) {
+  const PreferenceStore& store = PlayerPrefs::Current();
+  if (store.InMemory())
+    return Fail(error, "reload-prefs: the store lives in memory only (run with --data-dir)");
+  const std::string dir = store.DataDir();
+  // The old store goes first, so that nothing of it (a lock on its folder) outlives it.
+  PlayerPrefs::OpenInMemory();
+  PlayerPrefs::Open(dir);
+  return true;
+}
+
+bool ExpectInt(Context&, const Words& w, std::string& error) {
+  int v;
+  if (!ParseInt(w[2], v)) return Fail(error, "expect-int: not an integer: " + w[2]);
+  int got = PlayerPrefs::GetInt(w[1]);
+  if (got != v)
+    return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + std::to_string(got));
+  return true;
+}
+
+bool ExpectFloat(Context&, const Words& w, std::string& error) {
+  float v;
+  if (!ParseFloat(w[2], v)) return Fail(error, "expect-float: not a number: " + w[2]);
+  float got = PlayerPrefs::GetFloat(w[1]);
+  if (!FloatsMatch(got, v))
+    return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + FormatFloat(got));
+  return true;
+}
+
+bool ExpectString(Context&, const Words& w, std::string& error) {
+  std::string got = PlayerPrefs::GetString(w[1]);
+  if (got != w[2])
+    return Fail(error, "expected " + w[1] + " = " + Quoted(w[2]) + ", found " + Quoted(got));
+  return true;
+}
+
+bool ExpectAbsent(Context&, const Words& w, std::string& error) {
+  if (PlayerPrefs::HasKey(w[1]))
+    return Fail(error, "expected no key " + w[1] + ", but it is stored");
+  return true;
+}
+
+bool DumpPrefs(Context& c, const Words&, std::string&) {
+  for (const PrefEntry& e : PlayerPrefs::Current().Entries())
+    c.out << KindName(e.kind()) << " " << e.key << " = " << FormatPrefValue(e.value) << "\n";
+  return true;
+}
+
+// ---- time and scenes ----
+
+bool Load(Context& c, const Words& w, std::string& error) {
+  auto op = c.world().LoadSceneAsync(w[1]);
+  for (int i = 0; i < kLoadFrameLimit && !op->isDone; ++i)
+    c.host.Frame();
+  if (!op->isDone || op->failed || c.world().activeScene() != w[1])
+    return Fail(error, "load: scene " + Quoted(w[1]) + " did not become active (see the log)");
+  return true;
+}
+
+bool Frames(Context& c, const Words& w, std::string& error) {
+  int frames;
+  if (!ParseInt(w[1], frames) || frames < 0) return Fail(error, "frames: not a count: " + w[1]);
+  if (frames > ScenarioRunner::kMaxFrames)
+    return Fail(error, "frames: " + w[1] + " is more than " +
+                           std::to_string(ScenarioRunner::kMaxFrames) + " (an hour)");
+  for (int i = 0; i < frames; ++i)
+    c.host.Frame();
+  return true;
+}
+
+bool Seconds(Context& c, const Words& w, std::string& error) {
+  float s;
+  if (!ParseFloat(w[1], s) || s < 0) return Fail(error, "seconds: not a duration: " + w[1]);
+  if (s > ScenarioRunner::kMaxSeconds)
+    return Fail(error, "seconds: " + w[1] + " is more than " +
+                           FormatFloat(ScenarioRunner::kMaxSeconds) + " (an hour)");
+  const double end = c.world().time().unscaledTime + s - 1e-6;
+  while (c.world().time().unscaledTime < end)
+    c.host.Frame();
+  return true;
+}
+
+bool ExpectScene(Context& c, const Words& w, std::string& error) {
+  if (c.world().activeScene() != w[1])
+    return Fail(error,
+                "expected scene " + Quoted(w[1]) + ", found " + Quoted(c.world().activeScene()));
+  return true;
+}
+
+// ---- input ----
+
+bool Click(Context& c, const Words& w, std::string& error) {
+  std::string why;
+  if (!c.host.Click(w[1], why)) return Fail(error, "click " + w[1] + ": " + why);
+  return true;
+}
+
+bool Key(Context& c, const Words& w, std::string& error) {
+  if (!c.host.Key(w[1], w[0] == "key-down")) return Fail(error, w[0] + ": unknown key " + w[1]);
+  return true;
+}
+
+bool Touch(Context& c, const Words& w, std::string& error) {
+  float x, y;
+  if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y))
+    return Fail(error, w[0] + ": X and Y must be numbers");
+  std::string why;
+  if (!c.host.TouchControl(w[0] == "joystick" ? "Joystick" : "Touchpad", x, y, why))
+    return Fail(error, w[0] + ": " + why);
+  return true;
+}
+
+// ---- behaviours ----
+
+bool Call(Context& c, const Words& w, std::string& error) {
+  const size_t n = w.size() - 1;
+  // With three words, or two whose first is not TYPE.METHOD, the first is a path.
+  std::string type, method;
+  const bool withPath = n == 3 || (n == 2 && !SplitTypeMember(w[1], type, method));
+  const size_t at = withPath ? 2 : 1;
+  if (!SplitTypeMember(w[at], type, method))
+    return Fail(error, "call: expected TYPE.METHOD, found " + w[at]);
+  const ClassInfo* info = Registry::Get().Find(type);
+  if (!info) return Fail(error, "call: no registered type " + type);
+  const MethodInfo* m = info->FindMethod(method);
+  if (!m) return Fail(error, "call: " + type + " has no method " + method);
+  Behaviour* target = nullptr;
+  if (withPath) {
+    GameObject* go = c.world().FindByPath(w[1]);
+    if (!go) return Fail(error, "call: no object at " + w[1]);
+    target = dynamic_cast<Behaviour*>(go->GetComponentByTypeName(type));
+    if (!target) return Fail(error, "call: no " + type + " on " + w[1]);
+  } else {
+    target = FirstOfType(c.world(), info, false);
+    if (!target) return Fail(error, "call: no live " + type);
+  }
+  Value arg;
+  if (at + 1 <= n) {
+    if (!ParseArg(w[at + 1], m->arg, arg))
+      return Fail(error, "call: " + type + "." + method + " takes " + ArgTypeName(m->arg) +
+                             ", found " + w[at + 1]);
+  } else if (m->arg != ArgType::None) {
+    return Fail(error, "call: " + type + "." + method + " takes " + ArgTypeName(m->arg));
+  }
+  if (!target->CallMethod(method, arg))
+    return Fail(error, "call: " + type + "." + method + " failed");
+  return true;
+}
+
+bool ExpectField(Context& c, const Words& w, std::string& error) {
+  std::string type, field;
+  if (!SplitTypeMember(w[1], type, field))
+    return Fail(error, "expect-field: expected TYPE.FIELD, found " + w[1]);
+  const ClassInfo* info = Registry::Get().Find(type);
+  if (!info) return Fail(error, "expect-field: no registered type " + type);
+  const FieldInfo* f = info->FindField(field);
+  if (!f) return Fail(error, "expect-field: " + type + " has no field " + field);
+  Behaviour* b = FirstOfType(c.world(), info, false);
+  if (!b) return Fail(error, "expect-field: no live " + type);
+  std::string got = f->format(*b);
+  float a, e;
+  bool match = got == w[2] || (ParseFloat(got, a) && ParseFloat(w[2], e) && FloatsMatch(a, e));
+  if (!match) return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + got);
+  return true;
+}
+
+bool ExpectActive(Context& c, const Words& w, std::string& error) {
+  if (w[2] != "true" && w[2] != "false")
+    return Fail(error, "expect-active: expected true or false, found " + w[2]);
+  GameObject* go = c.world().FindByPath(w[1]);
+  if (!go) return Fail(error, "expect-active: no object at " + w[1]);
+  bool active = go->activeInHierarchy();
+  if (active != (w[2] == "true"))
+    return Fail(error, w[1] + " is " + (active ? "active" : "inactive") + " in the hierarchy");
+  return true;
+}
+
+bool ExpectText(Context& c, const Words& w, std::string& error) {
+  std::string got;
+  if (!c.host.LabelText(w[1], got)) return Fail(error, "expect-text: no text label at " + w[1]);
+  if (got != w[2]) return Fail(error, "expected text " + Quoted(w[2]) + ", found " + Quoted(got));
+  return true;
+}
+
+// ---- the log, sounds and pictures ----
+
+bool ExpectLog(Context&, const Words& w, std::string& error) {
+  const bool found = Debug::Contains(w[1]);
+  if (w[0] == "expect-log" && !found) return Fail(error, "no log line contains " + Quoted(w[1]));
+  if (w[0] == "expect-no-log" && found) return Fail(error, "a log line contains " + Quoted(w[1]));
+  return true;
+}
+
+bool ExpectError(Context& c, const Words& w, std::string& error) {
+  if (w[1].empty()) return Fail(error, "expect-error: the text must not be empty");
+  c.expectedErrors.push_back(w[1]);
+  return true;
+}
+
+bool DumpLog(Context& c, const Words&, std::string&) {
+  for (const LogLine& l : Debug::Lines())
+    c.out << l.text << "\n";
+  return true;
+}
+
+bool ExpectPlayed(Context& c, const Words& w, std::string& error) {
+  const bool played = c.host.WasPlayed(w[1]);
+  if (w[0] == "expect-played" && !played)
+    return Fail(error, "clip " + Quoted(w[1]) + " was never played");
+  if (w[0] == "expect-not-played" && played)
+    return Fail(error, "clip " + Quoted(w[1]) + " was played");
+  return true;
+}
+
+bool Screenshot(Context& c, const Words& w, std::string& error) {
+  std::string why;
+  if (!c.host.Screenshot(w[1], why)) return Fail(error, "screenshot: " + why);
+  return true;
+}
+
+bool Help(Context& c, const Words&, std::string&) {
+  ScenarioRunner::PrintUsage(c.out);
+  return true;
+}
+
+struct Command {
+  const char* name;
+  size_t minArgs, maxArgs;
+  const char* usage;    // the arguments
+  const char* meaning;  // one line
+  bool (*run)(Context&, const Words&, std::string& error);
+};
+
+const Command kCommands[] = {
+    {"seed", 1, 1, "N", "seed the random numbers", Seed},
+    {"set-int", 2, 2, "KEY V", "write an integer to the store (in memory)", SetInt},
+    {"set-float", 2, 2, "KEY V", "write a float to the store (in memory)", SetFloat},
+    {"set-string", 2, 2, "KEY \"V\"", "write a text to the store (in memory)", SetString},
+    {"save", 0, 0, "", "make the store durable; a failed save fails the run", Save},
+    {"reload-prefs", 0, 0, "", "drop the store in memory and read it back from its file",
+     ReloadPrefs},
+    {"load", 1, 1, "SCENE", "load a scene by name and run frames until it is active", Load},
+    {"frames", 1, 1, "N", "run N frames of 1/60 s", Frames},
+    {"seconds", 1, 1, "S", "run frames until S seconds of unscaled time have passed", Seconds},
+    {"click", 1, 1, "PATH", "click the button at PATH as a pointer would", Click},
+    {"call", 1, 3, "[PATH] TYPE.METHOD [ARG]", "call a registered method of a behaviour", Call},
+    {"key-down", 1, 1, "KEY", "press a key (Escape, LeftShift, W ...)", Key},
+    {"key-up", 1, 1, "KEY", "release a key", Key},
+    {"joystick", 2, 2, "X Y", "hold the on-screen joystick at X Y (0 0 releases it)", Touch},
+    {"touchpad", 2, 2, "X Y", "hold the touch pad at X Y (0 0 releases it)", Touch},
+    {"expect-scene", 1, 1, "NAME", "the active scene", ExpectScene},
+    {"expect-log", 1, 1, "\"TEXT\"", "some log line since the start contains TEXT", ExpectLog},
+    {"expect-no-log", 1, 1, "\"TEXT\"", "no log line since the start contains TEXT", ExpectLog},
+    {"expect-error", 1, 1, "\"TEXT\"", "an error line containing TEXT is expected by the end",
+     ExpectError},
+    {"expect-int", 2, 2, "KEY V", "the store holds the integer V under KEY", ExpectInt},
+    {"expect-float", 2, 2, "KEY V", "the store holds the float V under KEY", ExpectFloat},
+    {"expect-string", 2, 2, "KEY \"V\"", "the store holds the text V under KEY", ExpectString},
+    {"expect-absent", 1, 1, "KEY", "the store holds nothing under KEY", ExpectAbsent},
+    {"expect-field", 2, 2, "TYPE.FIELD V", "a field of the first live behaviour of TYPE",
+     ExpectField},
+    {"expect-active", 2, 2, "PATH true|false", "an object's activeInHierarchy", ExpectActive},
+    {"expect-text", 2, 2, "PATH \"TEXT\"", "a text label's text", ExpectText},
+    {"expect-played", 1, 1, "\"CLIP\"", "that clip was played since the start", ExpectPlayed},
+    {"expect-not-played", 1, 1, "\"CLIP\"", "that clip was never played", ExpectPlayed},
+    {"dump-prefs", 0, 0, "", "print the store", DumpPrefs},
+    {"dump-log", 0, 0, "", "print the log", DumpLog},
+    {"screenshot", 1, 1, "FILE", "write the current frame as a PNG (only when rendering)",
+     Screenshot},
+    {"help", 0, 0, "", "print this list", Help},
+};
+
+std::string UsageOf(const Command& c) {
+  return *c.usage ? std::string(c.name) + " " + c.usage : std::string(c.name);
 }
 
 }  // namespace
@@ -138,15 +467,60 @@ bool SplitScenarioLine(const std::string& line, std::vector<std::string>& words,
 
 ScenarioRunner::ScenarioRunner(ScenarioHost& host, std::ostream& out) : host_(host), out_(out) {}
 
+void ScenarioRunner::PrintUsage(std::ostream& out) {
+  out << "Scenario commands, one a line (# starts a comment):\n";
+  for (const Command& c : kCommands)
+    out << "  " << std::left << std::setw(34) << UsageOf(c) << " " << c.meaning << "\n";
+}
+
+bool ReadScenarioFile(const std::string& path, std::string& text, std::string& error) {
+  constexpr off_t kMaxScenarioBytes = 4 << 20;
+  // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": cannot open the scenario file: " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    error = path + ": cannot open the scenario file: " + std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = path + ": the scenario is a folder, not a file";
+    ok = false;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = path + ": the scenario is not a regular file (a pipe or a device?)";
+    ok = false;
+  } else if (st.st_size > kMaxScenarioBytes) {
+    error =
+        path + ": the scenario file is larger than " + std::to_string(kMaxScenarioBytes) + " bytes";
+    ok = false;
+  }
+  text.clear();
+  char buf[65536];
+  while (ok) {
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = path + ": cannot read the scenario file: " + std::strerror(errno);
+      ok = false;
+    } else if (got == 0) {
+      break;
+    } else {
+      text.append(buf, static_cast<size_t>(got));
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
 int ScenarioRunner::RunFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    out_ << path << ": cannot open the scenario file\n";
+  std::string text, error;
+  if (!ReadScenarioFile(path, text, error)) {
+    out_ << error << "\n";
     return 1;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return RunText(ss.str(), path);
+  return RunText(text, path);
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& name) {
@@ -162,246 +536,47 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& name) {
     if (ok) ok = RunLine(words, error);
     if (!ok) {
       out_ << name << ":" << number << ": " << error << "\n    " << line << "\n";
+      if (showUsage_) PrintUsage(out_);
       return 1;
     }
   }
+  if (!CheckErrors(name)) return 1;
   out_ << name << ": all " << number << " lines passed\n";
   return 0;
 }
 
-bool ScenarioRunner::Fail(std::string& error, const std::string& message) {
-  error = message;
-  return false;
+bool ScenarioRunner::CheckErrors(const std::string& name) {
+  std::vector<bool> seen(expectedErrors_.size(), false);
+  std::vector<std::string> unexpected;
+  for (const LogLine& l : Debug::Lines()) {
+    if (l.level != LogLevel::Error) continue;
+    bool expected = false;
+    for (size_t i = 0; i < expectedErrors_.size(); ++i)
+      if (l.text.find(expectedErrors_[i]) != std::string::npos) expected = seen[i] = true;
+    if (!expected) unexpected.push_back(l.text);
+  }
+  for (const std::string& text : unexpected)
+    out_ << name << ": the log holds an error no expect-error declared:\n    " << text << "\n";
+  bool ok = unexpected.empty();
+  for (size_t i = 0; i < expectedErrors_.size(); ++i) {
+    if (seen[i]) continue;
+    out_ << name << ": expect-error " << Quoted(expectedErrors_[i])
+         << ": no error line contains it\n";
+    ok = false;
+  }
+  return ok;
 }
 
 bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& error) {
-  const std::string& cmd = w[0];
   const size_t n = w.size() - 1;  // number of arguments
-  auto want = [&](size_t count, const char* usage) {
-    if (n == count) return true;
-    error = "usage: " + std::string(usage);
-    return false;
-  };
-  World& world = host_.world();
-
-  if (cmd == "seed") {
-    if (!want(1, "seed N")) return false;
-    int seed;
-    if (!ParseInt(w[1], seed)) return Fail(error, "seed: not an integer: " + w[1]);
-    Random::InitState(static_cast<std::uint32_t>(seed));
-    return true;
+  for (const Command& c : kCommands) {
+    if (w[0] != c.name) continue;
+    if (n < c.minArgs || n > c.maxArgs) return Fail(error, "usage: " + UsageOf(c));
+    Context context{host_, out_, expectedErrors_};
+    return c.run(context, w, error);
   }
-  if (cmd == "set-int") {
-    if (!want(2, "set-int KEY V")) return false;
-    int v;
-    if (!ParseInt(w[2], v)) return Fail(error, "set-int: not a 32-bit integer: " + w[2]);
-    PlayerPrefs::SetInt(w[1], v);
-    return true;
-  }
-  if (cmd == "set-float") {
-    if (!want(2, "set-float KEY V")) return false;
-    float v;
-    if (!ParseFloat(w[2], v)) return Fail(error, "set-float: not a number: " + w[2]);
-    PlayerPrefs::SetFloat(w[1], v);
-    return true;
-  }
-  if (cmd == "set-string") {
-    if (!want(2, "set-string KEY \"V\"")) return false;
-    PlayerPrefs::SetString(w[1], w[2]);
-    return true;
-  }
-  if (cmd == "save") {
-    if (!want(0, "save")) return false;
-    PlayerPrefs::Save();
-    return true;
-  }
-  if (cmd == "load") {
-    if (!want(1, "load SCENE")) return false;
-    auto op = world.LoadSceneAsync(w[1]);
-    for (int i = 0; i < kLoadFrameLimit && !op->isDone; ++i)
-      host_.Frame();
-    if (!op->isDone || op->failed || world.activeScene() != w[1])
-      return Fail(error, "load: scene " + Quote(w[1]) + " did not become active (see the log)");
-    return true;
-  }
-  if (cmd == "frames") {
-    if (!want(1, "frames N")) return false;
-    int frames;
-    if (!ParseInt(w[1], frames) || frames < 0) return Fail(error, "frames: not a count: " + w[1]);
-    for (int i = 0; i < frames; ++i)
-      host_.Frame();
-    return true;
-  }
-  if (cmd == "seconds") {
-    if (!want(1, "seconds S")) return false;
-    float s;
-    if (!ParseFloat(w[1], s) || s < 0) return Fail(error, "seconds: not a duration: " + w[1]);
-    const double end = world.time().unscaledTime + s - 1e-6;
-    while (world.time().unscaledTime < end)
-      host_.Frame();
-    return true;
-  }
-  if (cmd == "click") {
-    if (!want(1, "click PATH")) return false;
-    std::string why;
-    if (!host_.Click(w[1], why)) return Fail(error, "click " + w[1] + ": " + why);
-    return true;
-  }
-  if (cmd == "call") {
-    if (n < 1 || n > 3) return Fail(error, "usage: call [PATH] TYPE.METHOD [ARG]");
-    // With three words, or two whose first is not TYPE.METHOD, the first is a path.
-    std::string type, method;
-    size_t at = 1;
-    bool withPath = n == 3 || (n == 2 && !SplitTypeMember(w[1], type, method));
-    if (withPath) at = 2;
-    if (!SplitTypeMember(w[at], type, method))
-      return Fail(error, "call: expected TYPE.METHOD, found " + w[at]);
-    const ClassInfo* info = Registry::Get().Find(type);
-    if (!info) return Fail(error, "call: no registered type " + type);
-    const MethodInfo* m = info->FindMethod(method);
-    if (!m) return Fail(error, "call: " + type + " has no method " + method);
-    Behaviour* target = nullptr;
-    if (withPath) {
-      GameObject* go = world.FindByPath(w[1]);
-      if (!go) return Fail(error, "call: no object at " + w[1]);
-      target = dynamic_cast<Behaviour*>(go->GetComponentByTypeName(type));
-      if (!target) return Fail(error, "call: no " + type + " on " + w[1]);
-    } else {
-      target = FirstOfType(world, info, false);
-      if (!target) return Fail(error, "call: no live " + type);
-    }
-    Value arg;
-    if (at + 1 <= n) {
-      if (!ParseArg(w[at + 1], m->arg, arg))
-        return Fail(error, "call: " + type + "." + method + " takes " + ArgTypeName(m->arg) +
-                               ", found " + w[at + 1]);
-    } else if (m->arg != ArgType::None) {
-      return Fail(error, "call: " + type + "." + method + " takes " + ArgTypeName(m->arg));
-    }
-    if (!target->CallMethod(method, arg))
-      return Fail(error, "call: " + type + "." + method + " failed");
-    return true;
-  }
-  if (cmd == "key-down" || cmd == "key-up") {
-    if (!want(1, "key-down KEY")) return false;
-    if (!host_.Key(w[1], cmd == "key-down")) return Fail(error, cmd + ": unknown key " + w[1]);
-    return true;
-  }
-  if (cmd == "joystick" || cmd == "touchpad") {
-    if (!want(2, "joystick X Y")) return false;
-    float x, y;
-    if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y))
-      return Fail(error, cmd + ": X and Y must be numbers");
-    std::string why;
-    if (!host_.TouchControl(cmd == "joystick" ? "Joystick" : "Touchpad", x, y, why))
-      return Fail(error, cmd + ": " + why);
-    return true;
-  }
-  if (cmd == "expect-scene") {
-    if (!want(1, "expect-scene NAME")) return false;
-    if (world.activeScene() != w[1])
-      return Fail(error, "expected scene " + Quote(w[1]) + ", found " + Quote(world.activeScene()));
-    return true;
-  }
-  if (cmd == "expect-log" || cmd == "expect-no-log") {
-    if (!want(1, "expect-log \"TEXT\"")) return false;
-    bool found = Debug::Contains(w[1]);
-    if (cmd == "expect-log" && !found) return Fail(error, "no log line contains " + Quote(w[1]));
-    if (cmd == "expect-no-log" && found) return Fail(error, "a log line contains " + Quote(w[1]));
-    return true;
-  }
-  if (cmd == "expect-int") {
-    if (!want(2, "expect-int KEY V")) return false;
-    int v;
-    if (!ParseInt(w[2], v)) return Fail(error, "expect-int: not an integer: " + w[2]);
-    int got = PlayerPrefs::GetInt(w[1]);
-    if (got != v)
-      return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + std::to_string(got));
-    return true;
-  }
-  if (cmd == "expect-float") {
-    if (!want(2, "expect-float KEY V")) return false;
-    float v;
-    if (!ParseFloat(w[2], v)) return Fail(error, "expect-float: not a number: " + w[2]);
-    float got = PlayerPrefs::GetFloat(w[1]);
-    if (!FloatsMatch(got, v))
-      return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + FormatFloat(got));
-    return true;
-  }
-  if (cmd == "expect-string") {
-    if (!want(2, "expect-string KEY \"V\"")) return false;
-    std::string got = PlayerPrefs::GetString(w[1]);
-    if (got != w[2])
-      return Fail(error, "expected " + w[1] + " = " + Quote(w[2]) + ", found " + Quote(got));
-    return true;
-  }
-  if (cmd == "expect-absent") {
-    if (!want(1, "expect-absent KEY")) return false;
-    if (PlayerPrefs::HasKey(w[1]))
-      return Fail(error, "expected no key " + w[1] + ", but it is stored");
-    return true;
-  }
-  if (cmd == "expect-field") {
-    if (!want(2, "expect-field TYPE.FIELD V")) return false;
-    std::string type, field;
-    if (!SplitTypeMember(w[1], type, field))
-      return Fail(error, "expect-field: expected TYPE.FIELD, found " + w[1]);
-    const ClassInfo* info = Registry::Get().Find(type);
-    if (!info) return Fail(error, "expect-field: no registered type " + type);
-    const FieldInfo* f = info->FindField(field);
-    if (!f) return Fail(error, "expect-field: " + type + " has no field " + field);
-    Behaviour* b = FirstOfType(world, info, false);
-    if (!b) return Fail(error, "expect-field: no live " + type);
-    std::string got = f->format(*b);
-    float a, e;
-    bool match = got == w[2] || (ParseFloat(got, a) && ParseFloat(w[2], e) && FloatsMatch(a, e));
-    if (!match) return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + got);
-    return true;
-  }
-  if (cmd == "expect-active") {
-    if (!want(2, "expect-active PATH true|false")) return false;
-    if (w[2] != "true" && w[2] != "false")
-      return Fail(error, "expect-active: expected true or false, found " + w[2]);
-    GameObject* go = world.FindByPath(w[1]);
-    if (!go) return Fail(error, "expect-active: no object at " + w[1]);
-    bool active = go->activeInHierarchy();
-    if (active != (w[2] == "true"))
-      return Fail(error, w[1] + " is " + (active ? "active" : "inactive") + " in the hierarchy");
-    return true;
-  }
-  if (cmd == "expect-text") {
-    if (!want(2, "expect-text PATH \"TEXT\"")) return false;
-    std::string got;
-    if (!host_.LabelText(w[1], got)) return Fail(error, "expect-text: no text label at " + w[1]);
-    if (got != w[2]) return Fail(error, "expected text " + Quote(w[2]) + ", found " + Quote(got));
-    return true;
-  }
-  if (cmd == "expect-played" || cmd == "expect-not-played") {
-    if (!want(1, "expect-played \"CLIP\"")) return false;
-    bool played = host_.WasPlayed(w[1]);
-    if (cmd == "expect-played" && !played)
-      return Fail(error, "clip " + Quote(w[1]) + " was never played");
-    if (cmd == "expect-not-played" && played)
-      return Fail(error, "clip " + Quote(w[1]) + " was played");
-    return true;
-  }
-  if (cmd == "dump-prefs") {
-    for (const PrefEntry& e : PlayerPrefs::Current().Entries())
-      out_ << KindName(e.kind()) << " " << e.key << " = " << FormatPrefValue(e.value) << "\n";
-    return true;
-  }
-  if (cmd == "dump-log") {
-    for (const LogLine& l : Debug::Lines())
-      out_ << l.text << "\n";
-    return true;
-  }
-  if (cmd == "screenshot") {
-    if (!want(1, "screenshot FILE")) return false;
-    std::string why;
-    if (!host_.Screenshot(w[1], why)) return Fail(error, "screenshot: " + why);
-    return true;
-  }
-  return Fail(error, "unknown command " + Quote(cmd));
+  showUsage_ = true;
+  return Fail(error, "unknown command " + Quoted(w[0]));
 }
 
 }  // namespace platform

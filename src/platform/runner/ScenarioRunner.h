@@ -2,10 +2,14 @@
 // starting a comment. Frames run at a fixed 1/60 s. End-to-end tests are written in it.
 //
 //   seed N                          seed the random numbers
-//   set-int KEY V | set-float KEY V | set-string KEY "V" | save     write the store
+//   set-int KEY V | set-float KEY V | set-string KEY "V"      write the store (in memory)
+//   save                            make the store durable; a failed save fails the run
+//   reload-prefs                    drop the store in memory and read it back from its file, as
+//                                   a restart would: what was not saved is gone
 //   load SCENE                      load a scene by name, run frames until it is active
-//   frames N                        run N frames
+//   frames N                        run N frames (at most 216000, an hour)
 //   seconds S                       run frames until S seconds of unscaled time have passed
+//                                   (at most 3600)
 //   click PATH                      click the button at PATH as a pointer would (an inactive
 //                                   or non-interactable one is ignored, with a log line)
 //   call TYPE.METHOD [ARG]          call a registered method on the first live behaviour
@@ -14,6 +18,8 @@
 //   joystick X Y | touchpad X Y     hold a touch control at that value (0 0 releases it)
 //   expect-scene NAME               the active scene
 //   expect-log "TEXT" | expect-no-log "TEXT"    some log line since the start contains TEXT
+//   expect-error "TEXT"             an error line containing TEXT is expected: by the end of the
+//                                   run one must have been logged
 //   expect-int KEY V | expect-float KEY V | expect-string KEY "V" | expect-absent KEY
 //   expect-field TYPE.FIELD V       a registered field of the first live behaviour of TYPE
 //   expect-active PATH true|false   an object's activeInHierarchy
@@ -21,9 +27,12 @@
 //   expect-played "CLIP" | expect-not-played "CLIP"
 //   dump-prefs | dump-log           print the store or the log
 //   screenshot FILE                 write the current frame as a PNG (only when rendering)
+//   help                            print this list
 //
 // A failed expectation or a bad command stops the run with exit code 1 and a message naming
-// the line; 0 when every line passed. Floats compare within a relative 1e-5.
+// the line. A run whose every line passed still fails at its end when the log holds an error
+// line that no expect-error declared. 0 when every line passed. Floats compare within a
+// relative 1e-5.
 #pragma once
 
 #include <iosfwd>
@@ -59,23 +68,39 @@ class ScenarioHost {
 class ScenarioRunner {
  public:
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
+  static constexpr int kMaxFrames = 60 * 60 * 60;  // one command runs at most an hour
+  static constexpr float kMaxSeconds = 60 * 60;
 
   ScenarioRunner(ScenarioHost& host, std::ostream& out);
   // Runs the file; returns the exit code (0 all passed, 1 a failure or a bad command).
   int RunFile(const std::string& path);
   int RunText(const std::string& text, const std::string& name = "script");
 
+  // Every command with its arguments and meaning, one a line.
+  static void PrintUsage(std::ostream& out);
+
+  // Shared by the commands: the world, the output and what the run expects.
+  struct Context;
+
  private:
   bool RunLine(const std::vector<std::string>& words, std::string& error);
-  bool Fail(std::string& error, const std::string& message);
+  // The error lines of the log that no expect-error declared, and declared ones never logged.
+  bool CheckErrors(const std::string& name);
 
   ScenarioHost& host_;
   std::ostream& out_;
+  std::vector<std::string> expectedErrors_;
+  bool showUsage_ = false;  // a line named no command: the list follows the failure
 };
 
 // Splits a scenario line into words; "double quoted" words may hold spaces and \" \\ \n.
 // False with `error` on an unterminated quote.
 bool SplitScenarioLine(const std::string& line, std::vector<std::string>& words,
                        std::string& error);
+
+// Reads a scenario file whole. Refuses, with the reason in `error`, what is not a readable
+// regular file (a folder, a FIFO, a device, no permission) without waiting on it, and a file
+// larger than a few megabytes.
+bool ReadScenarioFile(const std::string& path, std::string& text, std::string& error);
 
 }  // namespace platform

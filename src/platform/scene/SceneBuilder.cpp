@@ -91,8 +91,13 @@ class ContentReader final : public FieldReader, public CallReader {
     for (size_t i = 0; ok && i < v.size(); ++i)
       ok = v[i].is_number();
     if (!ok) return Expected(("a list of " + std::to_string(count) + " numbers").c_str());
-    for (int i = 0; i < count; ++i)
-      out[i] = v[static_cast<size_t>(i)].get<float>();
+    for (int i = 0; i < count; ++i) {
+      // Each element as a plain float field reads it, errors included.
+      EnterElement(static_cast<size_t>(i));
+      const bool read = ReadFloat(out[i]);
+      LeaveElement();
+      if (!read) return false;
+    }
     return true;
   }
 
@@ -205,7 +210,10 @@ class ContentReader final : public FieldReader, public CallReader {
           return Fail("\"arg\": an int out of range");
         given = static_cast<int>(a->get<std::uint64_t>());
       } else if (a->is_number_float()) {
-        given = a->get<float>();
+        const double d = a->get<double>();
+        if (!(std::fabs(d) <= FLT_MAX))
+          return Fail("\"arg\": expected a float in range, found " + Describe(*a));
+        given = static_cast<float>(d);
       } else if (a->is_string()) {
         given = a->get<std::string>();
       } else {
@@ -255,13 +263,17 @@ class ContentReader final : public FieldReader, public CallReader {
         return Fail("expected an object path (\"Canvas/HUD\"), found " +
                     (path.empty() ? std::string("an empty string") : Quote(path)));
     std::vector<GameObject*> found;
-    for (const auto& [name, root] : scope_.roots)
-      if (name == names[0]) found.push_back(root);
+    auto add = [](const Scope::ByName& index, const std::string& name,
+                  std::vector<GameObject*>& to) {
+      const auto [first, last] = index.equal_range(name);
+      for (auto it = first; it != last; ++it)
+        to.push_back(it->second);
+    };
+    add(scope_.RootsByName(), names[0], found);
     for (size_t i = 1; i < names.size(); ++i) {
       std::vector<GameObject*> next;
       for (GameObject* g : found)
-        for (Transform* c : g->transform()->children())
-          if (c->gameObject()->name == names[i]) next.push_back(c->gameObject());
+        add(scope_.ChildrenByName(g), names[i], next);
       found.swap(next);
     }
     if (found.empty()) return Fail("no object at " + Quote(path) + " in this " + scope_.kind);
@@ -280,6 +292,24 @@ class ContentReader final : public FieldReader, public CallReader {
 };
 
 }  // namespace
+
+const Scope::ByName& Scope::RootsByName() const {
+  if (rootsIndexed_ != roots.size()) {
+    rootIndex_.clear();
+    for (const auto& [name, root] : roots)
+      rootIndex_.emplace(name, root);
+    rootsIndexed_ = roots.size();
+  }
+  return rootIndex_;
+}
+
+const Scope::ByName& Scope::ChildrenByName(GameObject* parent) const {
+  auto [it, made] = childIndex_.try_emplace(parent);
+  if (made)
+    for (Transform* c : parent->transform()->children())
+      it->second.emplace(c->gameObject()->name, c->gameObject());
+  return it->second;
+}
 
 std::vector<GameObject*> Builder::CreateScene(const Document& scene) {
   Scope& scope = scopes_.emplace_back();
@@ -369,6 +399,13 @@ void Builder::SetFields() {
       if (!info->read(*p.component, reader) && errors_.lines.size() == before)
         reader.Fail("expected " + info->typeName + ", found " + Describe(value));
     }
+    // The class's rules on its values, given or left at their defaults.
+    for (const ClassInfo* cls = p.node->cls; cls; cls = cls->Base())
+      for (const FieldInfo& f : cls->fields)
+        if (f.check)
+          if (std::string wrong = f.check(*p.component); !wrong.empty())
+            errors_.Add(p.doc->file + ": object " + Quote(*p.objectPath) + ", component " +
+                        p.node->type + ", field \"" + f.name + "\": " + wrong);
   }
 }
 

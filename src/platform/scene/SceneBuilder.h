@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,18 @@ namespace platform::scene_detail {
 struct Scope {
   const char* kind = "scene";  // "scene" or "template", for messages
   std::vector<std::pair<std::string, GameObject*>> roots;
+
+  // The objects of one name among the roots, and among the children of one object, made on
+  // the first look-up (pass 2, when every object exists): a path is then found in time that
+  // does not grow with the scene.
+  using ByName = std::unordered_multimap<std::string, GameObject*>;
+  const ByName& RootsByName() const;
+  const ByName& ChildrenByName(GameObject* parent) const;
+
+ private:
+  mutable ByName rootIndex_;
+  mutable size_t rootsIndexed_ = 0;
+  mutable std::unordered_map<GameObject*, ByName> childIndex_;
 };
 
 class Builder {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <set>
 
 #include "platform/core/Log.h"
@@ -16,6 +18,128 @@ namespace {
 
 // The templates being read, outermost first: an instance of one of them is a cycle.
 std::vector<std::string> g_templatesBeingRead;
+
+// Nesting limits, so that no file can take the loader (or anything after it) deep enough to
+// run out of stack: lists and objects inside one another in one file's JSON, objects inside
+// one another by "children" in one file, and templates whose root is an instance of another.
+constexpr int kMaxValueDepth = 100;
+constexpr int kMaxObjectDepth = 32;
+constexpr size_t kMaxTemplateChain = 8;
+
+struct TextPosition {
+  int line = 1, column = 1;  // 1-based
+};
+
+// The line and column of byte `offset` (of the byte before it, as the JSON reader counts).
+TextPosition PositionOf(const std::string& text, size_t offset) {
+  TextPosition at;
+  offset = std::min(offset, text.size());
+  for (size_t i = 0; i + 1 < offset; ++i) {
+    if (text[i] == '\n') {
+      ++at.line;
+      at.column = 1;
+    } else {
+      ++at.column;
+    }
+  }
+  return at;
+}
+
+// Where the first '[' or '{' that opens level `limit` + 1 stands, strings and comments skipped.
+TextPosition DeepestOpening(const std::string& text, int limit) {
+  TextPosition at;
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      // Inside a string to its closing quote; '\' escapes the next byte.
+      for (++i, ++at.column; i < text.size() && text[i] != '"'; ++i, ++at.column)
+        if (text[i] == '\\') ++i, ++at.column;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i + 1 < text.size() && text[i + 1] != '\n')
+        ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+        if (text[i] == '\n') ++at.line, at.column = 0;
+      ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return at;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+    if (i < text.size() && text[i] == '\n') {
+      ++at.line;
+      at.column = 1;
+    } else {
+      ++at.column;
+    }
+  }
+  return at;
+}
+
+// Builds the JSON tree while it is read (nlohmann's own reader, driven event by event), and
+// notes what that reader would let pass or cannot place: duplicate keys (it would keep one of
+// them silently), nesting beyond kMaxValueDepth, and where an error stands.
+class JsonBuilder {
+ public:
+  explicit JsonBuilder(Json& out) : dom_(out, /*allow_exceptions=*/false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) {
+    return dom_.number_float(v, s);
+  }
+  bool string(Json::string_t& v) { return dom_.string(v); }
+  bool binary(Json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) {
+    if (!Deeper()) return false;
+    keys_.emplace_back();
+    return dom_.start_object(n);
+  }
+  bool key(Json::string_t& k) {
+    if (!keys_.empty() && !keys_.back().insert(k).second) duplicates.push_back(k);
+    return dom_.key(k);
+  }
+  bool end_object() {
+    --depth_;
+    if (!keys_.empty()) keys_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return Deeper() && dom_.start_array(n); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+    failed = true;
+    errorPosition = position;
+    errorToken = token;
+    errorId = e.id;
+    errorText = e.what();
+    return false;
+  }
+
+  std::vector<std::string> duplicates;
+  bool tooDeep = false;
+  bool failed = false;
+  size_t errorPosition = 0;
+  std::string errorToken, errorText;
+  int errorId = 0;
+
+ private:
+  bool Deeper() {
+    if (++depth_ <= kMaxValueDepth) return true;
+    tooDeep = true;
+    return false;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::vector<std::set<std::string>> keys_;  // of each object open now
+  int depth_ = 0;
+};
 
 const std::vector<std::string> kObjectKeys = {"name",     "tag",   "active",     "position",
                                               "rotation", "scale", "components", "children"};
@@ -100,7 +224,7 @@ class Parser {
         continue;
       }
       doc.roots.emplace_back();
-      ReadObject(o, "", doc.roots.back());
+      ReadObject(o, "", doc.roots.back(), 1);
     }
   }
 
@@ -109,36 +233,39 @@ class Parser {
   std::string At(const std::string& path) const { return file_ + ": object " + Quote(path); }
 
   bool Parse(const std::string& text, Json& out) {
-    // Duplicate keys: the parser would silently keep one of them.
-    std::vector<std::set<std::string>> open;
-    std::vector<std::string> duplicates;
-    Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
-      if (event == Json::parse_event_t::object_start) {
-        open.emplace_back();
-      } else if (event == Json::parse_event_t::object_end) {
-        if (!open.empty()) open.pop_back();
-      } else if (event == Json::parse_event_t::key && !open.empty() && parsed.is_string()) {
-        if (!open.back().insert(parsed.get<std::string>()).second)
-          duplicates.push_back(parsed.get<std::string>());
-      }
-      return true;
-    };
-    try {
-      out = Json::parse(text, watch, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-      // "[json.exception.parse_error.101] parse error at line 3, column 14: syntax error ..."
-      const std::string what = e.what();
-      const std::string marker = "parse error at line ";
-      const size_t at = what.find(marker);
-      const size_t colon = at == std::string::npos ? at : what.find(": ", at);
-      if (colon != std::string::npos)
-        Fail(file_ + ": line " + what.substr(at + marker.size(), colon - at - marker.size()) +
-             ": not valid JSON: " + what.substr(colon + 2));
-      else
-        Fail(file_ + ": not valid JSON: " + what);
+    JsonBuilder builder(out);
+    const bool ok = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true,
+                                    /*ignore_comments=*/true);
+    if (builder.tooDeep) {
+      const TextPosition at = DeepestOpening(text, kMaxValueDepth);
+      Fail(file_ + ": line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
+           ": lists and objects nest deeper than " + std::to_string(kMaxValueDepth) + " levels");
       return false;
     }
-    for (const std::string& k : duplicates)
+    if (!ok || builder.failed) {
+      const TextPosition at = PositionOf(text, builder.errorPosition);
+      const std::string line = file_ + ": line " + std::to_string(at.line);
+      if (builder.errorId == 406) {
+        // A number too large for a double: the reader stops at its end; the column shown is
+        // where it starts.
+        const int start = at.column - static_cast<int>(builder.errorToken.size()) + 1;
+        Fail(line + ", column " + std::to_string(std::max(start, 1)) + ": the number " +
+             builder.errorToken + " is out of range");
+        return false;
+      }
+      // "[json.exception.parse_error.101] parse error at line 3, column 14: syntax error ..."
+      const std::string& what = builder.errorText;
+      const std::string marker = "parse error at line ";
+      const size_t where = what.find(marker);
+      const size_t colon = where == std::string::npos ? where : what.find(": ", where);
+      if (colon != std::string::npos)
+        Fail(file_ + ": line " + what.substr(where + marker.size(), colon - where - marker.size()) +
+             ": not valid JSON: " + what.substr(colon + 2));
+      else
+        Fail(line + ": not valid JSON: " + what);
+      return false;
+    }
+    for (const std::string& k : builder.duplicates)
       Fail(file_ + ": the key " + Quote(k) + " appears twice in one object");
     return true;
   }
@@ -146,14 +273,25 @@ class Parser {
   bool ReadVector(const Json& v, const std::string& where, Vector3& out) {
     if (v.is_array() && v.size() == 3 &&
         std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
-      out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+      float xyz[3];
+      for (size_t i = 0; i < 3; ++i) {
+        const double d = v[i].get<double>();
+        if (!(std::fabs(d) <= FLT_MAX)) {
+          Fail(where + "[" + std::to_string(i) + "]: expected a float in range, found " +
+               Describe(v[i]));
+          return false;
+        }
+        xyz[i] = static_cast<float>(d);
+      }
+      out = {xyz[0], xyz[1], xyz[2]};
       return true;
     }
     Fail(where + ": expected a list of 3 numbers, found " + Describe(v));
     return false;
   }
 
-  void ReadObject(const Json& j, const std::string& parentPath, ObjectNode& node) {
+  // `depth`: 1 for a root object, 2 for its children ...
+  void ReadObject(const Json& j, const std::string& parentPath, ObjectNode& node, int depth) {
     const std::string prefix = parentPath.empty() ? "" : parentPath + "/";
     std::vector<std::string> pending;  // errors found before the path is known
 
@@ -222,7 +360,10 @@ class Parser {
       }
     }
     if (auto it = j.find("children"); it != j.end() && !instance) {
-      if (!it->is_array()) {
+      if (it->is_array() && !it->empty() && depth >= kMaxObjectDepth) {
+        Fail(at + ", \"children\": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+             " levels");
+      } else if (!it->is_array()) {
         Fail(at + ", \"children\": expected a list, found " + Describe(*it));
       } else {
         for (size_t i = 0; i < it->size(); ++i) {
@@ -233,7 +374,7 @@ class Parser {
             continue;
           }
           node.children.emplace_back();
-          ReadObject(c, node.path, node.children.back());
+          ReadObject(c, node.path, node.children.back(), depth + 1);
         }
       }
     }
@@ -248,6 +389,14 @@ class Parser {
         chain += *it + " -> ";
       pending.push_back("template " + Quote(node.templatePath) + " includes itself (" + chain +
                         node.templatePath + ")");
+      return;
+    }
+    if (reading.size() >= kMaxTemplateChain) {
+      std::string chain;
+      for (const std::string& t : reading)
+        chain += t + " -> ";
+      pending.push_back("templates nest deeper than " + std::to_string(kMaxTemplateChain) +
+                        " levels (" + chain + node.templatePath + ")");
       return;
     }
     std::string error;

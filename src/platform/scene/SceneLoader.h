@@ -37,6 +37,10 @@
 // - A template instance is {"template": path} with any of name, tag, active, position,
 //   rotation, scale (overriding the template root's) and components (added to its root).
 //
+// - A class may set rules on its fields (ClassBuilder::Require: "FullHealth" above 0); they are
+//   checked once a component's fields are set, so a value left at a default that breaks
+//   one is a mistake too.
+//
 // Every mistake is one error line in the debug log that says where: the file, the object
 // path, the component, the field, what was expected and what was found:
 //   assets/scenes/MorvakGame.json: object "Canvas/HUD/HealthBar", component Image,

@@ -21,13 +21,6 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
          p[3];
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 bool Sprite::ReadPngSize(const std::vector<std::uint8_t>& bytes, int& width, int& height,
@@ -55,18 +48,6 @@ bool Sprite::ReadPngSize(const std::vector<std::uint8_t>& bytes, int& width, int
   }
   width = static_cast<int>(w);
   height = static_cast<int>(h);
-  return true;
-}
-
-bool Sprite::ParseHexColour(const std::string& text, Color& out) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
-  float c[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-    const int hi = HexDigit(text[1 + i * 2]), lo = HexDigit(text[2 + i * 2]);
-    if (hi < 0 || lo < 0) return false;
-    c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-  }
-  out = {c[0], c[1], c[2], c[3]};
   return true;
 }
 

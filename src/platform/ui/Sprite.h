@@ -18,6 +18,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Resource.h"
+#include "platform/core/Text.h"
 
 namespace platform {
 
@@ -64,8 +65,10 @@ class Sprite : public Resource {
   // False with `error` (without a file name) for anything that is not a PNG of sane size.
   static bool ReadPngSize(const std::vector<std::uint8_t>& bytes, int& width, int& height,
                           std::string& error);
-  // "#RRGGBB" or "#RRGGBBAA", case-insensitive. False for anything else.
-  static bool ParseHexColour(const std::string& text, Color& out);
+  // The shared parser (platform/core/Text.h), under the name game code calls.
+  static bool ParseHexColour(const std::string& text, Colour& out) {
+    return platform::ParseHexColour(text, out);
+  }
 
  private:
   std::vector<std::uint8_t> pixels_;

@@ -22,7 +22,10 @@ class ApplicationTest : public ::testing::Test {
       return true;
     });
   }
-  void TearDown() override { Application::SetLauncher({}); }
+  void TearDown() override {
+    Application::SetLauncher({});
+    Application::SetHeadless(false);
+  }
   std::vector<std::vector<std::string>> launched;
 };
 
@@ -55,6 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UrlCase{"HttpsPage", "https://example.org/privacy", true, ""},
         UrlCase{"StorePage", "market://details?id=com.morvak.game", true, ""},
+        UrlCase{"PlainHttp", "http://example.org/", true, ""},
+        UrlCase{"SchemeInCapitals", "HTTPS://example.org/", true, ""},
+        // Only the schemes the game needs: nothing that runs, reads local files or reaches
+        // another app.
+        UrlCase{"LocalFile", "file:///etc/passwd", false,
+                "refused an address with the scheme \"file\" (only https, http and market"},
+        UrlCase{"Script", "javascript:alert(1)", false, "the scheme \"javascript\""},
+        UrlCase{"OtherApp", "intent://scan/#Intent;scheme=zxing;end", false,
+                "the scheme \"intent\""},
+        UrlCase{"LookAlikeScheme", "https-evil://example.org", false, "the scheme \"https-evil\""},
+        UrlCase{"NoScheme", "example.org/page", false, "refused an address without a scheme"},
+        UrlCase{"ColonFirst", "://example.org", false, "refused an address without a scheme"},
         // Shell characters are plain characters of the one argument: nothing interprets them.
         UrlCase{"ShellCharactersStayInTheArgument", "https://example.org/a?b=1&c=$(id);`x` 'y'",
                 true, ""},
@@ -75,6 +90,26 @@ TEST_F(ApplicationTest, TheOpenerIsTheSystemOne) {
 #else
   EXPECT_EQ(launched[0][0], "xdg-open");
 #endif
+}
+
+TEST_F(ApplicationTest, HeadlessRecordsAndLaunchesNothing) {
+  Application::SetHeadless(true);
+  EXPECT_TRUE(Application::OpenURL("https://example.org/a"));
+  EXPECT_TRUE(Application::OpenURL("market://details?id=x"));
+  EXPECT_FALSE(Application::OpenURL("file:///tmp/x"));
+  EXPECT_TRUE(launched.empty());
+  EXPECT_EQ(Application::OpenedURLs(),
+            (std::vector<std::string>{"https://example.org/a", "market://details?id=x"}));
+  // The default launcher is not tried either: with no opener on PATH it would log that it
+  // cannot start one.
+  Application::SetLauncher({});
+  const char* oldPath = std::getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  setenv("PATH", "/nonexistent", 1);
+  const bool opened = Application::OpenURL("https://example.org/b");
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(Debug::Contains("cannot start"));
 }
 
 TEST_F(ApplicationTest, AnOpenerThatCannotStartIsLoggedNotFatal) {

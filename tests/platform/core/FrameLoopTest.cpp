@@ -1,10 +1,12 @@
 // The frame loop: hook order, Start before the first Update, destruction timing, activation.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/reflect/Registry.h"
@@ -32,6 +34,33 @@ class Recorder : public Behaviour {
   void FixedUpdate() override { Note(label + ".FixedUpdate"); }
   void OnDestroy() override { Note(label + ".OnDestroy"); }
   void Ping() { Note(label + ".Ping"); }
+  Routine EveryFrame() {
+    for (;;) {
+      co_await NextFrame{};
+      Note(label + ".Routine");
+    }
+  }
+};
+
+// A service that notes each of its frame hooks.
+class HookService final : public Service {
+ public:
+  explicit HookService(World&) {}
+  void PollInput() override { Note("PollInput"); }
+  void FixedStep(float) override { Note("FixedStep"); }
+  void AfterUpdate(float) override { Note("AfterUpdate"); }
+  void Render() override { Note("Render"); }
+  void BeforeSceneUnload() override { Note("BeforeSceneUnload"); }
+};
+
+// A scene provider with one empty scene, "Next".
+class OneScene final : public SceneProvider {
+ public:
+  bool HasScene(const std::string& name) const override { return name == "Next"; }
+  bool LoadInto(World&, const std::string&) override {
+    Note("LoadInto");
+    return true;
+  }
 };
 
 const bool kRecorder = RegisterClass<Recorder>("Recorder", [](ClassBuilder<Recorder>& c) {
@@ -63,6 +92,67 @@ TEST_F(FrameLoopTest, HooksRunInTheDocumentedOrder) {
   w.step();
   EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.Ping",
                                               "a.LateUpdate"}));
+}
+
+// Every step of World::Step in one frame: services and behaviours, delayed calls before
+// routines, destructions before the scene switch.
+TEST_F(FrameLoopTest, OneFrameRunsEveryStepInItsOrder) {
+  w->time().fixedDeltaTime = TestWorld::kFrame;
+  w->SetSceneProvider(std::make_unique<OneScene>());
+  w->GetService<HookService>();
+  Recorder* a = Make("a");
+  Recorder* b = Make("b");
+  a->StartCoroutine(a->EveryFrame());
+  w.step();
+  b->SetEnabled(false);
+  Take();
+  a->Invoke("Ping", 0);
+  Destroy(b->gameObject());
+  w->LoadSceneAsync("Next");  // switches at the end of the next frame
+  w.step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"PollInput", "a.FixedUpdate", "FixedStep", "a.Update",
+                                              "a.Ping", "a.Routine", "AfterUpdate", "a.LateUpdate",
+                                              "Render", "b.OnDestroy", "BeforeSceneUnload",
+                                              "a.OnDisable", "a.OnDestroy", "LoadInto"}));
+}
+
+// Physics steps per frame: as many as the scaled time holds, at most maxFixedStepsPerFrame,
+// and a long frame leaves no debt to the next one.
+TEST_F(FrameLoopTest, PhysicsStepsPerFrameAreCapped) {
+  struct Case {
+    const char* name;
+    float frame;      // seconds of real time
+    int steps;        // in that frame
+    int nextSteps;    // in a following 1/60 s frame
+    double gameTime;  // after the first frame
+  };
+  const Case cases[] = {
+      {"a short frame", 0.05f, 2, 1, 0.05},
+      {"a long frame is capped", 0.25f, 8, 1, 0.25},
+      {"a very long frame counts as maximumDeltaTime", 10.0f, 8, 1, 1.0 / 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld world;
+    world->time().fixedDeltaTime = 0.02f;
+    auto* r = world->CreateGameObject("a")->AddComponent<Recorder>();
+    r->label = "a";
+    world.step();  // Start, and the first 1/60 s
+    world->time().fixedAccumulator = 0;
+    Take();
+    auto fixedSteps = [&] {
+      int n = 0;
+      for (const auto& e : Take())
+        n += e == "a.FixedUpdate";
+      return n;
+    };
+    const double before = world->time().time;
+    world->Step(c.frame);
+    EXPECT_EQ(fixedSteps(), c.steps);
+    EXPECT_NEAR(world->time().time - before, c.gameTime, 1e-5);
+    world.step();
+    EXPECT_LE(fixedSteps(), c.nextSteps);
+  }
 }
 
 TEST_F(FrameLoopTest, BatchWakesEveryObjectBeforeAnyStarts) {
@@ -177,6 +267,68 @@ TEST_F(FrameLoopTest, SendMessageReachesEveryReceiverAndNeedsNone) {
   go->SendMessage("NoSuchMethod");
   EXPECT_EQ(Take(), (std::vector<std::string>{"x.Ping", "y.Ping"}));
   EXPECT_FALSE(w.logged("NoSuchMethod"));
+}
+
+// Messages go to active objects only: an inactive object, or one under an inactive parent,
+// hears nothing.
+TEST_F(FrameLoopTest, MessagesDoNotReachInactiveObjects) {
+  struct Case {
+    const char* name;
+    void (*prepare)(GameObject* parent, GameObject* child);
+    bool told;
+  };
+  const Case cases[] = {
+      {"active", [](GameObject*, GameObject*) {}, true},
+      {"inactive itself", [](GameObject*, GameObject* c) { c->SetActive(false); }, false},
+      {"under an inactive parent", [](GameObject* p, GameObject*) { p->SetActive(false); }, false},
+      {"active again",
+       [](GameObject* p, GameObject* c) {
+         c->SetActive(false);
+         p->SetActive(false);
+         c->SetActive(true);
+         p->SetActive(true);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* parent = w->CreateGameObject("p");
+    Recorder* child = Make("c", parent->transform());
+    c.prepare(parent, child->gameObject());
+    Take();
+    child->gameObject()->SendMessage("Ping");
+    EXPECT_EQ(Take(), c.told ? std::vector<std::string>{"c.Ping"} : std::vector<std::string>{});
+    w->DestroyImmediate(parent);
+    Take();
+  }
+}
+
+// Current() is the newest live world; closing worlds in any order never leaves it pointing at
+// a closed one.
+TEST(WorldTest, CurrentNeverDanglesWhenWorldsCloseOutOfOrder) {
+  World* outer = World::Current();
+  auto a = std::make_unique<World>();
+  auto b = std::make_unique<World>();
+  EXPECT_EQ(World::Current(), b.get());
+  a.reset();  // the older one first
+  EXPECT_EQ(World::Current(), b.get());
+  auto c = std::make_unique<World>();
+  b.reset();  // now one in the middle
+  EXPECT_EQ(World::Current(), c.get());
+  c.reset();
+  EXPECT_EQ(World::Current(), outer);
+  // While a world steps it is current, and afterwards the newest is again.
+  World first;
+  World second;
+  struct Probe final : public Behaviour {
+    World* seen = nullptr;
+    void Update() override { seen = World::Current(); }
+  };
+  auto* probe = first.CreateGameObject("probe")->AddComponent<Probe>();
+  first.Step(TestWorld::kFrame);
+  first.Step(TestWorld::kFrame);
+  EXPECT_EQ(probe->seen, &first);
+  EXPECT_EQ(World::Current(), &second);
 }
 
 TEST(TransformTest, ReparentingKeepsTheWorldPosition) {

@@ -18,18 +18,28 @@ namespace {
 class Counter : public Behaviour {
  public:
   int ticks = 0;
+  int tocks = 0;
   int routineSteps = 0;
   bool cancelInTick = false;
   void Tick() {
     ++ticks;
     if (cancelInTick) CancelInvoke("Tick");
   }
+  void Tock() { ++tocks; }
   void Selfdestruct() { Destroy(gameObject()); }
   Routine Steps(float wait) {
     for (;;) {
       co_await WaitForSeconds{wait};
       ++routineSteps;
     }
+  }
+  // One step after `seconds` of scaled or of real time.
+  Routine After(float seconds, bool realtime) {
+    if (realtime)
+      co_await WaitForSecondsRealtime{seconds};
+    else
+      co_await WaitForSeconds{seconds};
+    ++routineSteps;
   }
   Routine Frames() {
     co_await NextFrame{};
@@ -43,6 +53,7 @@ const bool kCounter = RegisterClass<Counter>("Counter", [](ClassBuilder<Counter>
   c.Base<Behaviour>()
       .Field("ticks", &Counter::ticks)
       .Method("Tick", &Counter::Tick)
+      .Method("Tock", &Counter::Tock)
       .Method("Selfdestruct", &Counter::Selfdestruct);
 });
 
@@ -78,6 +89,90 @@ TEST(InvokeTest, RepeatingCallKeepsItsRateAndCancelStopsIt) {
   c->InvokeRepeating("Tick", 0.1f, 0.1f);
   w.advance(1.0f);
   EXPECT_EQ(c->ticks, 4);
+}
+
+// A repeating call keeps its own beat: each call is due `rate` after the previous due time, not
+// after the frame that ran it, and a rate shorter than a frame runs several times a frame.
+TEST(InvokeTest, RepeatingCallsDoNotDriftLater) {
+  struct Case {
+    const char* name;
+    float rate;  // seconds of game time
+    int calls;   // in 10 s
+  };
+  const Case cases[] = {
+      {"a rate between one frame and two", 0.025f, 400},
+      {"a rate shorter than a frame", 0.005f, 2000},
+      {"a rate that is no multiple of the frame", 0.7f, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld w;
+    Counter* counter = MakeCounter(w);
+    counter->InvokeRepeating("Tick", c.rate, c.rate);
+    w.step(600);  // 10 s
+    EXPECT_GE(counter->ticks, c.calls - 1);
+    EXPECT_LE(counter->ticks, c.calls);
+  }
+}
+
+// Cancelling by name stops that name only, on that behaviour only; without a name it stops
+// every call of the behaviour.
+TEST(InvokeTest, CancelInvokeByNameStopsOnlyThatName) {
+  struct Case {
+    const char* name;
+    void (*cancel)(Counter& mine, Counter& other);
+    bool mineTicks, mineTocks, otherTicks;
+  };
+  const Case cases[] = {
+      {"by name", [](Counter& m, Counter&) { m.CancelInvoke("Tick"); }, false, true, true},
+      {"another name", [](Counter& m, Counter&) { m.CancelInvoke("Tock"); }, true, false, true},
+      {"every call", [](Counter& m, Counter&) { m.CancelInvoke(); }, false, false, true},
+      {"on another behaviour", [](Counter&, Counter& o) { o.CancelInvoke("Tick"); }, true, true,
+       false},
+      {"a name never invoked", [](Counter& m, Counter&) { m.CancelInvoke("Selfdestruct"); }, true,
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld w;
+    Counter* mine = MakeCounter(w);
+    Counter* other = MakeCounter(w);
+    mine->InvokeRepeating("Tick", 0.1f, 0.1f);
+    mine->InvokeRepeating("Tock", 0.1f, 0.1f);
+    other->InvokeRepeating("Tick", 0.1f, 0.1f);
+    c.cancel(*mine, *other);
+    EXPECT_EQ(mine->IsInvoking("Tick"), c.mineTicks);
+    w.advance(1.0f);
+    EXPECT_EQ(mine->ticks > 0, c.mineTicks);
+    EXPECT_EQ(mine->tocks > 0, c.mineTocks);
+    EXPECT_EQ(other->ticks > 0, c.otherTicks);
+  }
+}
+
+// Real-time waits run on while the game is paused; game-time waits hold.
+TEST(RoutineTest, RealtimeWaitsIgnoreTheTimeScale) {
+  struct Case {
+    const char* name;
+    bool realtime;
+    float timeScale;
+    int early, late;  // steps after 0.4 s and 0.6 s of real time, waiting 0.5 s
+  };
+  const Case cases[] = {
+      {"real time, paused", true, 0.001f, 0, 1},      {"real time, stopped", true, 0.0f, 0, 1},
+      {"real time, double speed", true, 2.0f, 0, 1},  {"game time, paused", false, 0.001f, 0, 0},
+      {"game time, double speed", false, 2.0f, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld w;
+    Counter* counter = MakeCounter(w);
+    Time::SetTimeScale(c.timeScale);
+    counter->StartCoroutine(counter->After(0.5f, c.realtime));
+    w.advance(0.4f);
+    EXPECT_EQ(counter->routineSteps, c.early);
+    w.advance(0.2f);
+    EXPECT_EQ(counter->routineSteps, c.late);
+  }
 }
 
 TEST(InvokeTest, PausedTimeScaleHoldsCallsBack) {
@@ -192,6 +287,23 @@ TEST(RegistryTest, FieldsAndMethodsByName) {
   EXPECT_TRUE(c->CallMethod("Tick"));
   EXPECT_EQ(c->ticks, 8);
   EXPECT_FALSE(c->CallMethod("Missing"));
+}
+
+// A second registration of a taken name, or of a class already registered, is refused with
+// a clear error, and the first one stays.
+class Twin : public Behaviour {};
+class OtherTwin : public Behaviour {};
+
+TEST(RegistryTest, DuplicateRegistrationsAreRefused) {
+  TestWorld w;
+  EXPECT_FALSE(RegisterClass<OtherTwin>("Counter", [](ClassBuilder<OtherTwin>&) {}));
+  EXPECT_TRUE(w.logged("the type name \"Counter\" is registered twice"));
+  EXPECT_EQ(Registry::Get().Find("Counter")->type, std::type_index(typeid(Counter)));
+
+  EXPECT_TRUE(RegisterClass<Twin>("Twin", [](ClassBuilder<Twin>&) {}));
+  EXPECT_FALSE(RegisterClass<Twin>("TwinAgain", [](ClassBuilder<Twin>&) {}));
+  EXPECT_TRUE(w.logged("registered as \"Twin\" is registered again as \"TwinAgain\""));
+  EXPECT_EQ(Registry::Get().Find("TwinAgain"), nullptr);
 }
 
 }  // namespace

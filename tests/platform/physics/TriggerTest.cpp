@@ -51,6 +51,33 @@ TEST_F(TriggerTest, EntryAndExitAreToldInTheStepTheyHappen) {
   }
 }
 
+// Within one step every exit is told before any entry, and each kind in the order the
+// colliders were created, whatever order they overlap in.
+TEST_F(TriggerTest, ExitsComeBeforeEntriesInCreationOrder) {
+  GameObject* gate = Make("Gate", {0, 0, 0});
+  Box(gate, {2, 2, 2}, true);
+  std::vector<Mover*> movers;
+  // Created in this order; "Leaving" starts inside the gate, the others outside.
+  for (const char* name : {"First", "Leaving", "Second", "Third"}) {
+    GameObject* ball = Make(name, {0, 0, 0});
+    Sphere(ball, 0.3f);
+    Body(ball, true);
+    Listen(ball);
+    movers.push_back(ball->AddComponent<Mover>());
+  }
+  movers[0]->start = {9, 0, 0};
+  movers[2]->start = {6, 0, 0};
+  movers[3]->start = {3, 0, 0};
+  w.step(1);
+  EXPECT_EQ(Take().size(), 1u);  // Leaving entered
+  for (Mover* m : movers)
+    m->start = m == movers[1] ? Vector3{-9, 0, 0} : Vector3{0, 0, 0};
+  w.step(1);
+  const std::string step = std::to_string(StepClock::steps) + " ";
+  EXPECT_EQ(Take(), (Calls{step + "Leaving exit Gate", step + "First enter Gate",
+                           step + "Second enter Gate", step + "Third enter Gate"}));
+}
+
 // Two overlapping objects A and B; who hears of the contact.
 TEST_F(TriggerTest, ContactsNeedATriggerAndARigidBody) {
   enum Kind { StaticSolid, StaticTrigger, BodySolid, BodyTrigger };

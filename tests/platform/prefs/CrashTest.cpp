@@ -82,7 +82,7 @@ TEST_F(CrashTest, KilledSaveLeavesOneCompleteState) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the saving child stopped by itself "
                                      << "(exit " << WEXITSTATUS(status) << ")";
 
-    if (fs::exists(dir() / "prefs.txt.tmp")) ++killedMidSave;
+    if (!FilesStartingWith(dir(), "prefs.txt.tmp-").empty()) ++killedMidSave;
     PreferenceStore store(dirName());
     ASSERT_TRUE(ErrorLines().empty()) << "round " << round << ": " << ErrorLines().front();
     ASSERT_TRUE(FilesStartingWith(dir(), "prefs.txt.damaged-").empty());

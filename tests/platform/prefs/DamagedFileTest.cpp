@@ -52,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedFileTest,
     ::testing::Values(
         DamageCase{"EmptyFile", "", 1}, DamageCase{"OtherFormat", "[prefs]\nLevel=5\n", 1},
-        DamageCase{"NewerVersion", "morvak-prefs 2\nend 0\n", 1},
-        DamageCase{"WindowsLineEnds", "morvak-prefs 1\r\nend 0\r\n", 1},
+        DamageCase{"NewerVersion", "morvak-prefs 3\nend 0\n", 1},
         DamageCase{"CutInsideTheHeader", "morvak-pre", 1},
         DamageCase{"NoEndMarker", Body("int \"Level\" 5\n"), 3},
         DamageCase{"CutInsideALine", Body("int \"Level\" 5\ntext \"Mo"), 3},

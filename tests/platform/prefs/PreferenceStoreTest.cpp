@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "PrefsTestSupport.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -121,7 +122,8 @@ TEST_F(StoreTest, KeysAreCaseSensitive) {
 }
 
 // The file a small store writes, byte for byte: a header, one sorted line per entry with
-// quoted keys and texts, and the end marker with the count.
+// quoted keys and texts, and the end marker with the count and the CRC-32 of the lines above
+// it (the figures are zlib's crc32 of those bytes).
 TEST_F(StoreTest, FileIsReadableText) {
   PreferenceStore store(dirName());
   store.SetString("Mode", "Snow");
@@ -131,13 +133,13 @@ TEST_F(StoreTest, FileIsReadableText) {
   store.SetString("Quote \"me\"", "two\nlines\ttab \\ caf\xc3\xa9 \x01");
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(ReadBytes(file()),
-            "morvak-prefs 1\n"
+            "morvak-prefs 2\n"
             "int \"Level\" 5\n"
             "text \"Mode\" \"Snow\"\n"
             "float \"PlayerPower\" 2\n"
             "text \"Quote \\\"me\\\"\" \"two\\nlines\\ttab \\\\ caf\xc3\xa9 \\x01\"\n"
             "float \"Sensitivity\" 0.1\n"
-            "end 5\n");
+            "end 5 48640c15\n");
 }
 
 struct TextCase {
@@ -220,6 +222,36 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"NegativeNan", std::bit_cast<float>(0xffc00000u)}),
     RowName());
 
+// Every float written reads back with the same bits, over a sample of the whole bit space (one
+// pattern in 65521, every sign, exponent and NaN range) and the neighbours of each boundary.
+TEST_F(StoreTest, FloatsAcrossTheBitSpaceRoundTripBitExactly) {
+  std::vector<uint32_t> patterns;
+  for (uint64_t bits = 0; bits <= 0xffffffffull; bits += 65521)
+    patterns.push_back(static_cast<uint32_t>(bits));
+  for (uint32_t edge : {0x00000000u, 0x00800000u, 0x7f800000u, 0x3f800000u, 0x80000000u,
+                        0x80800000u, 0xff800000u, 0x4b800000u, 0x33800000u})
+    for (uint32_t d = 0; d < 4; ++d) {
+      patterns.push_back(edge + d);
+      patterns.push_back(edge - d - 1);
+    }
+  {
+    PreferenceStore store(dirName());
+    for (size_t i = 0; i < patterns.size(); ++i)
+      store.SetFloat("F" + std::to_string(i), std::bit_cast<float>(patterns[i]));
+    ASSERT_TRUE(store.Save());
+  }
+  PreferenceStore store(dirName());
+  ASSERT_EQ(store.Size(), patterns.size());
+  int wrong = 0;
+  for (size_t i = 0; i < patterns.size() && wrong < 10; ++i) {
+    const uint32_t back = std::bit_cast<uint32_t>(store.GetFloat("F" + std::to_string(i), 7.0f));
+    if (back != patterns[i]) {
+      ++wrong;
+      ADD_FAILURE() << std::hex << patterns[i] << " read back as " << back;
+    }
+  }
+}
+
 TEST_F(StoreTest, MissingFileIsAnEmptyStoreWithoutError) {
   PreferenceStore store((root() / "never" / "made").string());
   EXPECT_EQ(store.Size(), 0u);
@@ -245,12 +277,13 @@ TEST_F(StoreTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
     store.SetInt("Level", 3);
     ASSERT_TRUE(store.Save());
   }
-  const fs::path temp = dir() / "prefs.txt.tmp";
-  WriteBytes(temp, "morvak-prefs 1\nint \"Level\" 9\nint \"Coi");
+  // The name of this game's earlier versions, and the names Save gives them now.
+  for (const char* name : {"prefs.txt.tmp", "prefs.txt.tmp-4242-1", "prefs.txt.tmp-4242-2"})
+    WriteBytes(dir() / name, "morvak-prefs 1\nint \"Level\" 9\nint \"Coi");
   PreferenceStore store(dirName());
   EXPECT_EQ(store.GetInt("Level"), 3);
   EXPECT_EQ(store.Size(), 1u);
-  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_TRUE(FilesStartingWith(dir(), "prefs.txt.tmp").empty());
   EXPECT_TRUE(ErrorLines().empty());
 }
 
@@ -273,7 +306,7 @@ TEST_F(StoreTest, DeleteAllEmptiesTheStoreAndTheFile) {
     ASSERT_TRUE(store.Save());
   }
   EXPECT_EQ(PreferenceStore(dirName()).Size(), 0u);
-  EXPECT_EQ(ReadBytes(file()), "morvak-prefs 1\nend 0\n");
+  EXPECT_EQ(ReadBytes(file()), "morvak-prefs 2\nend 0 bc1889ec\n");
 }
 
 }  // namespace

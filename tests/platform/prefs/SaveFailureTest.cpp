@@ -61,11 +61,9 @@ TEST_P(SaveFailureTest, LogsTheFileAndKeepsEveryValue) {
   EXPECT_EQ(store.GetInt("Level"), 2);
   EXPECT_EQ(store.GetString("Mode"), "Snow");
   EXPECT_EQ(ReadBytes(file()), before);
-  EXPECT_FALSE(fs::is_regular_file(dir() / "prefs.txt.tmp"));
+  EXPECT_TRUE(FilesStartingWith(dir(), "prefs.txt.tmp").empty());
 
   // Once the folder takes writes again, the next Save writes everything, nothing changed since.
-  std::error_code ec;
-  fs::remove_all(dir() / "prefs.txt.tmp", ec);
   ASSERT_TRUE(store.Save());
   PreferenceStore reopened(dirName());
   EXPECT_EQ(reopened.GetInt("Level"), 2);
@@ -83,11 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"DiskFull",
                                   [](const fs::path&) -> std::shared_ptr<void> {
                                     return std::make_shared<FileSizeLimit>(20);
-                                  }},
-                      FailureCase{"TemporaryNameTakenByAFolder",
-                                  [](const fs::path& dir) -> std::shared_ptr<void> {
-                                    fs::create_directories(dir / "prefs.txt.tmp" / "inside");
-                                    return std::make_shared<int>(0);
                                   }},
                       FailureCase{"FolderRemovedAndReplacedByAFile",
                                   [](const fs::path& dir) -> std::shared_ptr<void> {

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <set>
 #include <sstream>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -26,6 +32,16 @@ class Score : public Behaviour {
 const bool kScore = RegisterClass<Score>("RunnerScore", [](ClassBuilder<Score>& c) {
   c.Field("points", &Score::points).Field("ratio", &Score::ratio).Field("label", &Score::label);
   c.Method("Add", &Score::Add).Method("Name", &Score::Name);
+});
+
+// Logs what it is told to, for the error checks at the end of a run.
+class Logger : public Behaviour {
+ public:
+  void Error(std::string text) { Debug::LogError(text); }
+  void Warn(std::string text) { Debug::LogWarning(text); }
+};
+const bool kLogger = RegisterClass<Logger>("RunnerLogger", [](ClassBuilder<Logger>& c) {
+  c.Method("Error", &Logger::Error).Method("Warn", &Logger::Warn);
 });
 
 // Scenes made in code: "Arena" holds one Score on an object "Board".
@@ -70,10 +86,15 @@ struct Outcome {
   std::string out;
 };
 
-Outcome Play(const std::string& script) {
-  PlayerPrefs::OpenInMemory();
+// Plays `script` over a store in memory, or over the store of `dataDir`.
+Outcome Play(const std::string& script, const std::string& dataDir = "") {
+  if (dataDir.empty())
+    PlayerPrefs::OpenInMemory();
+  else
+    PlayerPrefs::Open(dataDir);
   FakeHost host;
   host.world().SetSceneProvider(std::make_unique<FakeScenes>());
+  host.world().CreateGameObject("Logger")->AddComponent<Logger>();
   std::ostringstream out;
   ScenarioRunner runner(host, out);
   int code = runner.RunText(script, "t.txt");
@@ -129,6 +150,10 @@ TEST(ScenarioRunnerTest, FailuresNameTheLine) {
       {"headless screenshot", "screenshot a.png\n", "not rendering"},
       {"clip not played", "expect-played \"SFX/Eat\"\n", "was never played"},
       {"field mismatch", "load Arena\nexpect-field RunnerScore.ratio 0.6\n", "found 0.5"},
+      {"too many frames", "frames 216001\n", "frames: 216001 is more than 216000 (an hour)"},
+      {"too many seconds", "seconds 3600.5\n", "seconds: 3600.5 is more than 3600 (an hour)"},
+      {"reload without a file", "reload-prefs\n", "the store lives in memory only"},
+      {"unknown command lists the commands", "fly\n", "  reload-prefs"},
   };
   for (const Case& c : cases) {
     Outcome r = Play(c.script);
@@ -146,6 +171,110 @@ TEST(ScenarioRunnerTest, SecondsCountUnscaledTime) {
   ASSERT_EQ(runner.RunText("seconds 2\n"), 0) << out.str();
   EXPECT_NEAR(host.world().time().unscaledTime, 2.0, 1.0 / 60);
   EXPECT_EQ(host.world().time().frameCount, 120);
+}
+
+TEST(ScenarioRunnerTest, HelpListsEveryCommand) {
+  Outcome r = Play("help\n");
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const char* usage : {"seed N", "set-string KEY \"V\"", "call [PATH] TYPE.METHOD [ARG]",
+                            "expect-error \"TEXT\"", "reload-prefs", "help"})
+    EXPECT_NE(r.out.find(usage), std::string::npos) << usage << "\n" << r.out;
+}
+
+// reload-prefs reads the store back from its file: what was saved is there, what was only
+// set is gone, as after a restart.
+TEST(ScenarioRunnerTest, ReloadPrefsKeepsOnlyWhatWasSaved) {
+  testing_support::TempDir dir;
+  Outcome r = Play(R"(set-int Saved 1
+save
+set-int Unsaved 2
+expect-int Unsaved 2
+reload-prefs
+expect-int Saved 1
+expect-absent Unsaved
+)",
+                   dir.path().string());
+  EXPECT_EQ(r.code, 0) << r.out;
+  Outcome lost =
+      Play("set-int Unsaved 2\nreload-prefs\nexpect-int Unsaved 2\n", dir.path().string());
+  EXPECT_EQ(lost.code, 1);
+  EXPECT_NE(lost.out.find("t.txt:3: expected Unsaved = 2, found 0"), std::string::npos) << lost.out;
+  PlayerPrefs::OpenInMemory();
+}
+
+// A save that fails fails the run at that line.
+TEST(ScenarioRunnerTest, AFailedSaveFailsTheRun) {
+  testing_support::TempDir dir;
+  const std::string file = (dir.path() / "plain-file").string();
+  std::ofstream(file) << "not a folder\n";
+  Outcome r = Play("set-int Coins 3\nsave\n", file + "/data");  // a folder under a file
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("t.txt:2: save: the store could not be saved"), std::string::npos) << r.out;
+  PlayerPrefs::OpenInMemory();
+}
+
+// At its end a run fails on an error line it did not declare, and on a declared one that
+// never came.
+TEST(ScenarioRunnerTest, UnexpectedErrorLinesFailTheRun) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"an undeclared error", "call RunnerLogger.Error \"deer escaped\"\n", 1,
+       "the log holds an error no expect-error declared:\n    deer escaped"},
+      {"a declared error", "expect-error \"escaped\"\ncall RunnerLogger.Error \"deer escaped\"\n",
+       0, "all 2 lines passed"},
+      {"declared after it came",
+       "call RunnerLogger.Error \"deer escaped\"\nexpect-error \"deer escaped\"\n", 0,
+       "all 2 lines passed"},
+      {"one declared, another not",
+       "expect-error \"deer\"\ncall RunnerLogger.Error \"deer escaped\"\n"
+       "call RunnerLogger.Error \"boar escaped\"\n",
+       1, "no expect-error declared:\n    boar escaped"},
+      {"a declared error that never came", "expect-error \"deer escaped\"\n", 1,
+       "expect-error \"deer escaped\": no error line contains it"},
+      {"warnings are not errors", "call RunnerLogger.Warn \"deer nearby\"\n", 0,
+       "all 1 lines passed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome r = Play(c.script);
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+}
+
+// What is not a readable regular file is refused at once with its reason, never waited on.
+TEST(ScenarioRunnerTest, AScriptThatIsNoReadableFileNamesTheReason) {
+  testing_support::TempDir dir;
+  const std::string fifo = (dir.path() / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string locked = (dir.path() / "locked.txt").string();
+  std::ofstream(locked) << "frames 1\n";
+  ::chmod(locked.c_str(), 0);
+  const bool root = ::geteuid() == 0;  // root reads a file without permission bits
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", dir.path().string(), "is a folder, not a file"},
+      {"a FIFO", fifo, "is not a regular file"},
+      {"missing", (dir.path() / "none.txt").string(), "No such file or directory"},
+      {"no permission", locked, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (root && c.path == locked) continue;
+    std::string text, error;
+    EXPECT_FALSE(ReadScenarioFile(c.path, text, error));
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -65,6 +65,15 @@ const bool kPanel = RegisterClass<Panel>("Panel", [](ClassBuilder<Panel>& c) {
   c.Base<Behaviour>().Field("probe", &Panel::probe).Field("any", &Panel::any);
 });
 
+bool Positive(const float& v) {
+  return v > 0;
+}
+const bool kSized = RegisterClass<SizedProbe>("SizedProbe", [](ClassBuilder<SizedProbe>& c) {
+  c.Base<Behaviour>()
+      .Field("size", &SizedProbe::size)
+      .Require(&SizedProbe::size, &Positive, "above 0");
+});
+
 const bool kAbstract = RegisterClass<AbstractProbe>(
     "AbstractProbe", [](ClassBuilder<AbstractProbe>& c) { c.Base<Behaviour>(); });
 

@@ -54,6 +54,12 @@ class Panel : public platform::Behaviour {
   platform::Component* any = nullptr;
 };
 
+// A probe with a rule on its value: content must give it a size above 0.
+class SizedProbe : public platform::Behaviour {
+ public:
+  float size = 0;
+};
+
 // Registered, but without a factory: content cannot create it.
 class AbstractProbe : public platform::Behaviour {
  public:

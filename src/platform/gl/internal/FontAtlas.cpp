@@ -10,9 +10,12 @@
 namespace platform {
 namespace {
 
-// Latin-1: the texts of the game are English; other letters show as '?'.
+// Latin-1, and the general punctuation the game's texts use (dashes, curly quotes, the
+// ellipsis); other characters show as '?'.
 constexpr int kFirstChar = 32;
 constexpr int kCharCount = 224;
+constexpr int kFirstPunctuation = 0x2010;
+constexpr int kPunctuationCount = 0x2027 - 0x2010 + 1;
 // The sizes atlases are baked at; a text uses the smallest that is not smaller than it
 // needs and scales it down, or the largest scaled up.
 constexpr int kSizes[] = {10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 64, 80, 96, 128};
@@ -27,6 +30,10 @@ std::vector<int> Codepoints(const std::string& s) {
     } else if ((c >> 5) == 6 && i + 1 < s.size()) {
       cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
       len = 2;
+    } else if ((c >> 4) == 14 && i + 2 < s.size()) {
+      cp = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
+           (static_cast<unsigned char>(s[i + 2]) & 0x3F);
+      len = 3;
     } else if ((c >> 4) == 14) {
       len = 3;
     } else if ((c >> 3) == 30) {
@@ -44,7 +51,7 @@ struct FontAtlas::Baked {
   int size = 0;
   GLuint texture = 0;
   int width = 0, height = 0;
-  stbtt_bakedchar chars[kCharCount];
+  stbtt_packedchar chars[kCharCount + kPunctuationCount];
 };
 
 FontAtlas::FontAtlas() = default;
@@ -94,8 +101,20 @@ FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize) {
   std::vector<unsigned char> pixels;
   for (int side = 128; side <= 4096; side *= 2) {
     pixels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
-    if (stbtt_BakeFontBitmap(ttf_.data(), 0, static_cast<float>(size), pixels.data(), side, side,
-                             kFirstChar, kCharCount, b->chars) > 0) {
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, pixels.data(), side, side, 0, 1, nullptr)) continue;
+    stbtt_pack_range ranges[2] = {};
+    ranges[0].font_size = static_cast<float>(size);
+    ranges[0].first_unicode_codepoint_in_range = kFirstChar;
+    ranges[0].num_chars = kCharCount;
+    ranges[0].chardata_for_range = b->chars;
+    ranges[1].font_size = static_cast<float>(size);
+    ranges[1].first_unicode_codepoint_in_range = kFirstPunctuation;
+    ranges[1].num_chars = kPunctuationCount;
+    ranges[1].chardata_for_range = b->chars + kCharCount;
+    const int packed = stbtt_PackFontRanges(&pack, ttf_.data(), 0, ranges, 2);
+    stbtt_PackEnd(&pack);
+    if (packed) {
       b->width = b->height = side;
       break;
     }
@@ -129,7 +148,9 @@ GLuint FontAtlas::Layout(const std::string& text, float pixelSize, float boxWidt
   const float k = pixelSize / static_cast<float>(b->size);  // baked pixels to drawn pixels
   const float unit = unitsPerPixelHeight_ * pixelSize;      // font units to drawn pixels
   const float lineHeight = (ascent_ - descent_ + lineGap_) * unit;
-  auto glyph = [&](int cp) -> const stbtt_bakedchar& {
+  auto glyph = [&](int cp) -> const stbtt_packedchar& {
+    if (cp >= kFirstPunctuation && cp < kFirstPunctuation + kPunctuationCount)
+      return b->chars[kCharCount + cp - kFirstPunctuation];
     if (cp < kFirstChar || cp >= kFirstChar + kCharCount) cp = '?';
     return b->chars[cp - kFirstChar];
   };
@@ -184,7 +205,7 @@ GLuint FontAtlas::Layout(const std::string& text, float pixelSize, float boxWidt
     float x = hAlign == 0 ? 0 : hAlign == 1 ? (boxWidth - w) * 0.5f : boxWidth - w;
     const float baseline = y + ascent_ * unit;
     for (int cp : l) {
-      const stbtt_bakedchar& g = glyph(cp);
+      const stbtt_packedchar& g = glyph(cp);
       if (g.x1 > g.x0 && g.y1 > g.y0) {
         PlacedGlyph p;
         p.x0 = std::round(x + g.xoff * k);

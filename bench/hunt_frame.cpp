@@ -1,0 +1,132 @@
+// The cost of one frame of a hunt: the real level scene (Snow level 2 of the menu) with 10
+// and with 40 prey made from the animal templates and spread round the morvak, which runs a
+// wide circle through them on the joystick. Prey alert, flee to way points and stop in their
+// triggers, a few aggressive ones chase; the morvak's once-a-second prey scan and its
+// triggers run as in play. Prints the median wall-clock time of World::Step(1/60) over
+// 600 frames (the middle of three runs), and how the cost grows from 10 to 40 prey (linear
+// growth is at most 4 times).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "BenchUtil.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/InputService.h"
+#include "platform/input/TouchControl.h"
+#include "platform/physics/Terrain.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Template.h"
+#include "platform/ui/UIService.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;  // seconds per frame
+constexpr int kWarmUpFrames = 120;
+constexpr int kMeasuredFrames = 600;
+constexpr float kSpread = 45;  // world units: prey stand within this of the level's centre
+// Every eighth animal is of an aggressive kind; the others flee.
+const char* const kDefenders[] = {"Deer", "Ibex", "Rabbit", "Elephant"};
+const char* const kAggressive = "Rhino";
+
+// A deterministic spread of points.
+float Hash(int i, int salt) {
+  unsigned h = static_cast<unsigned>(i) * 2654435761u + static_cast<unsigned>(salt) * 40503u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h % 10000u) / 10000.0f;
+}
+
+struct FrameCost {
+  double median = -1, mean = -1;  // milliseconds
+};
+
+// Frame times of the level with `prey` animals; negative when the level or a template could
+// not be made (the log says why). The mean shows the frames on which every animal's
+// once-a-second alert check and the morvak's prey scan fall together.
+FrameCost HuntFrame(int prey) {
+  Random::InitState(1);
+  PlayerPrefs::OpenInMemory();
+  PlayerPrefs::SetInt("FreeMode", 0);
+  PlayerPrefs::SetString("Mode", "Snow");
+  PlayerPrefs::SetInt("Level", 1);
+  World world;
+  InstallSceneProvider(world);
+  world.GetService<InputService>();
+  world.GetService<UIService>();
+  FrameCost cost;
+  if (!world.LoadSceneNow("MorvakGame")) return cost;
+  for (int i = 0; i < 3; ++i)
+    world.Step(kFrame);
+  world.GetService<UIService>().Click("Canvas/ObjectivePanel/OkButton");
+
+  const Terrain* terrain = world.FindObjectOfType<Terrain>();
+  for (int i = 0; i < prey; ++i) {
+    const char* kind = i % 8 == 7 ? kAggressive : kDefenders[i % 4];
+    Template* t = Resources::Load<Template>(kind);
+    if (!t) return cost;
+    const float a = Hash(i, 1) * 6.2832f, r = 6 + (kSpread - 6) * std::sqrt(Hash(i, 2));
+    Vector3 p{std::cos(a) * r, 0, std::sin(a) * r};
+    if (terrain) p.y = terrain->GetPosition().y + terrain->SampleHeight(p);
+    if (!Instantiate(t, p, Quaternion::Euler(0, Hash(i, 3) * 360, 0))) return cost;
+  }
+
+  // The morvak runs a wide circle: the joystick turns slowly (about one turn in 20 s).
+  TouchControl* stick = TouchControl::Find("Joystick");
+  int frame = 0;
+  auto step = [&] {
+    const float a = static_cast<float>(frame++) * kFrame * 0.3f;
+    if (stick) stick->Hold({std::cos(a), std::sin(a)});
+    world.Step(kFrame);
+  };
+  for (int i = 0; i < kWarmUpFrames; ++i)
+    step();
+  if (world.activeScene() != "MorvakGame") return cost;
+  const auto t0 = std::chrono::steady_clock::now();
+  cost.median = bench::MedianMs(kMeasuredFrames, step);
+  const auto t1 = std::chrono::steady_clock::now();
+  if (world.activeScene() != "MorvakGame") return FrameCost{};  // the level ended early
+  cost.mean = std::chrono::duration<double, std::milli>(t1 - t0).count() / kMeasuredFrames;
+  return cost;
+}
+
+// The middle one of three runs, each in a fresh level: the machine's other work moves a
+// single run's figures.
+FrameCost MiddleOfThree(int prey) {
+  FrameCost runs[3];
+  for (FrameCost& r : runs) {
+    r = HuntFrame(prey);
+    if (r.median <= 0) return r;
+  }
+  std::sort(std::begin(runs), std::end(runs),
+            [](const FrameCost& a, const FrameCost& b) { return a.median < b.median; });
+  return runs[1];
+}
+
+}  // namespace
+
+int main() {
+  Debug::SetEcho(false);
+  const FrameCost ten = MiddleOfThree(10), forty = MiddleOfThree(40);
+  if (ten.median <= 0 || forty.median <= 0) {
+    for (const LogLine& line : Debug::Lines())
+      if (line.level == LogLevel::Error) std::fprintf(stderr, "%s\n", line.text.c_str());
+    std::fprintf(stderr, "hunt_frame: the level with its prey could not be made\n");
+    return 1;
+  }
+  std::printf("hunt_frame_10_prey: %.4g ms (mean %.4g ms)\n", ten.median, ten.mean);
+  std::printf("hunt_frame_40_prey_mean: %.4g ms\n", forty.mean);
+  bench::Print("hunt_frame_40_prey", forty.median, "ms", 0.3);
+  bench::Print("hunt_frame_scaling_40_over_10", forty.median / ten.median, "x", 4.4);
+  return 0;
+}

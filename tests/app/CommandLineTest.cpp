@@ -1,0 +1,58 @@
+// The game's command line: what it accepts, and every combination it refuses with a reason.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
+  morvak::CommandLine cl =
+      morvak::ParseCommandLine({"--headless", "--data-dir=/tmp/m", "--seed", "7", "--scene",
+                                "MorvakGame", "--script", "a.txt"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_TRUE(cl.headless);
+  EXPECT_EQ(cl.dataDir, "/tmp/m");
+  EXPECT_TRUE(cl.seedGiven);
+  EXPECT_EQ(cl.seed, 7u);
+  EXPECT_EQ(cl.scene, "MorvakGame");
+  EXPECT_EQ(cl.script, "a.txt");
+
+  cl = morvak::ParseCommandLine({"--screenshot", "shot.png", "--frames", "12"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_EQ(cl.frames, 12);
+}
+
+TEST(CommandLineTest, RefusesWhatItWouldOtherwiseIgnore) {
+  struct Case {
+    const char* name;
+    Args args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"frames without a screenshot", {"--frames", "5"}, "give --screenshot FILE too"},
+      {"frames without a screenshot, headless", {"--headless", "--frames=5"}, "--screenshot"},
+      {"a screenshot with a scenario",
+       {"--screenshot", "a.png", "--script", "s.txt"},
+       "cannot be combined"},
+      {"a screenshot headless", {"--headless", "--screenshot", "a.png"}, "needs rendering"},
+      {"frames of zero", {"--screenshot", "a.png", "--frames", "0"}, "a count from 1"},
+      {"frames over the bound", {"--screenshot", "a.png", "--frames", "1000001"}, "to 1000000"},
+      {"an empty script", {"--script="}, "--script needs a file"},
+      {"an empty scene", {"--scene", ""}, "--scene needs a scene name"},
+      {"an unknown option", {"--fly"}, "unrecognized option '--fly'"},
+      {"a missing value", {"--seed"}, "requires an argument"},
+      {"a value where none is taken", {"--headless=yes"}, "doesn't allow an argument"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const morvak::CommandLine cl = morvak::ParseCommandLine(c.args);
+    EXPECT_NE(cl.error.find(c.error), std::string::npos) << cl.error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+# The bot: a headless player over the game's own code (tests/bot), and its runs. Each level
+# is its own test, so that ctest plays them in parallel; each fails unless the level is won
+# within 180 s of game time with no error line in the log.
+file(GLOB bot_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/bot/*.cpp)
+add_executable(morvak_bot ${bot_sources} ${PROJECT_SOURCE_DIR}/src/app/AppHost.cpp)
+target_include_directories(morvak_bot PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+morvak_link_whole(morvak_bot ${MORVAK_PLATFORM_MODULES} morvak_game)
+
+set(bot_data ${PROJECT_BINARY_DIR}/bot-data)
+set(bot_levels
+    Snow:0 Snow:1 Snow:3 Snow:5 Snow:9 Snow:10 Snow:11 Snow:12 Snow:15 Snow:16 Snow:17 Snow:18 Snow:19
+    Jungle:0 Jungle:1 Jungle:2 Jungle:4 Jungle:5 Jungle:7 Jungle:8 Jungle:9 Jungle:14 Jungle:16
+    Jungle:17 Jungle:18 Jungle:19)
+foreach(entry IN LISTS bot_levels)
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 mode)
+  list(GET parts 1 level)
+  add_test(NAME bot.${mode}_${level}
+           COMMAND sh -c "rm -rf \"$1\" && exec \"$2\" --data-dir \"$1\" --limit 180 $3 $4"
+                   bot ${bot_data}/${mode}_${level} $<TARGET_FILE:morvak_bot> ${mode} ${level})
+endforeach()
+# Standing still among aggressive animals the morvak dies: the lose scene, and the stored
+# "Level" is still the level played.
+set(bot_stand_level 3)
+add_test(NAME bot.stand_still
+         COMMAND sh -c "rm -rf \"$1\" && \"$2\" --data-dir \"$1\" --stand Snow $3 && grep -qx \"int \\\"Level\\\" $3\" \"$1/prefs.txt\""
+                 bot ${bot_data}/stand $<TARGET_FILE:morvak_bot> ${bot_stand_level})
+list(TRANSFORM bot_levels REPLACE ":" "_" OUTPUT_VARIABLE bot_tests)
+list(TRANSFORM bot_tests PREPEND "bot.")
+set_tests_properties(${bot_tests} bot.stand_still PROPERTIES
+                     ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}" TIMEOUT 600)

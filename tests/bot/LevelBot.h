@@ -1,0 +1,132 @@
+// The bot: plays one level of the level scene as a person would. Each frame it looks at the
+// world (where the animals and the meat are, which way the camera looks, which HUD buttons
+// show, what the task slots still ask for, the morvak's health) and answers only with the
+// joystick, keys and clicks on HUD buttons.
+//
+// What it does, in order of need:
+//   - reads the objective and closes its panel with the OK button;
+//   - low on health, with no live aggressive animal near, walks to a carcass and eats it;
+//   - while a meal slot is open, walks into the nearest meat piece and eats it;
+//   - otherwise walks to the nearest live animal of a kind that a slot still asks for (or,
+//     with every slot met, any live animal, since a kill then ends the level) and attacks
+//     it once it is in reach;
+//   - a live aggressive animal that has closed in on the morvak is fought first;
+//   - when the morvak makes no headway it steers round to one side for a while, and an
+//     animal it cannot catch in time is left alone for a while.
+// The stand-still style walks up to the nearest aggressive animal and then does nothing.
+//
+// Decide() holds these needs in order, each a step that acts and returns or passes on; a new
+// kind of task (carrying prey to a drop point, following way points, racing to a finish
+// line) is one more step there, reading its places by tag ("PickUp", "DropPoint",
+// "DirectionPoint", "FinishLine") as the others read animals and meat.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bot/WorldView.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+class GameObject;
+class ScenarioHost;
+}  // namespace platform
+
+namespace morvak::bot {
+
+enum class Style {
+  Hunt,        // play to win
+  StandStill,  // go among aggressive animals and let them strike
+};
+
+struct LevelResult {
+  enum class Outcome { Won, Lost, TimedOut, NotStarted };
+  Outcome outcome = Outcome::NotStarted;
+  float seconds = 0;   // game time from the level's start to its result scene (or the limit)
+  std::string detail;  // why, for a level not won
+};
+
+class LevelBot {
+ public:
+  LevelBot(platform::ScenarioHost& host, Style style, bool trace);
+
+  // Starts `level` (the stored number, 0 to 19) of `mode` ("Snow", "Jungle") through the
+  // store keys and the level scene, and plays it for at most `limitSeconds` of game time.
+  // One bot plays one level.
+  LevelResult Play(const std::string& mode, int level, float limitSeconds);
+
+ private:
+  struct Slot {
+    std::string prey;  // "" counts meals (slot 1)
+    int target = 0, status = 0;
+    bool open() const { return status < target; }
+  };
+  // A live or dead animal as the bot sees it.
+  struct Animal {
+    platform::GameObject* object = nullptr;
+    std::string kind;
+    bool alive = false, aggressive = false;
+  };
+
+  void Think();
+  void Decide();
+  // Holds the sprint key while sprintWanted_ (the key of the HUD's sprint button).
+  void ApplySprint();
+  void ReadSlots();
+  void ReadAnimals();
+  bool Wanted(const Animal& a) const;
+  bool GivenUp(const platform::GameObject* go) const;
+  const Animal* Nearest(bool alive, bool wantedOnly, bool aggressiveOnly, float within) const;
+  platform::GameObject* NearestMeat() const;
+  bool AggressiveNear(platform::Vector3 at, float within) const;
+  void Fight(const Animal& prey);
+  void EatMeat(platform::GameObject* meat);
+  void EatCarcass(platform::GameObject* carcass);
+  void StandAmong();
+  // Holds the joystick so that the morvak runs over the ground towards `to`, `amount` of the
+  // way (0..1), steering round to one side while it makes no headway.
+  void SteerTo(platform::Vector3 to, float amount);
+  void Release();
+  // Clicks the button at `path`, at most once every `every` seconds of game time.
+  void ClickEvery(const std::string& path, float every);
+  // The path of the button on `go` or on its first child that has one; "" when none shows.
+  std::string ButtonOn(platform::GameObject* go) const;
+  void SetGoal(platform::GameObject* go, const char* what);
+  void Trace(const std::string& line) const;
+
+  float now() const { return static_cast<float>(frames_) / 60.0f; }
+
+  platform::ScenarioHost& host_;
+  WorldView view_;
+  Style style_;
+  bool trace_;
+
+  int frames_ = 0;
+  platform::Ref<platform::GameObject> player_;
+  platform::Component* manager_ = nullptr;     // the level manager (MorvakGameManager)
+  platform::Component* controller_ = nullptr;  // the player's MorvakController
+  platform::Component* input_ = nullptr;       // the action input (PersonelnputScript)
+  std::vector<Slot> slots_;
+  std::vector<Animal> animals_;
+  float health_ = 1;  // the morvak's health as the health bar shows it, 0..1
+  bool joystickHeld_ = false;
+  bool sprintWanted_ = false;
+  std::string sprintKey_;  // the key held down for sprinting, "" while none is
+  float lastClick_ = -10;
+  // Getting stuck: where the morvak was when the current check began.
+  platform::Vector3 checkPosition_;
+  float checkTime_ = 0;
+  float sidestepUntil_ = -1;
+  int sidestepSide_ = 1;
+  // The current goal, since when it is chased, and animals given up on until a time.
+  platform::Ref<platform::GameObject> goalObject_;
+  std::string goalWhat_;
+  platform::Vector3 lastPreyAt_;  // where the prey was in the last frame
+  float goalSince_ = 0;
+  std::vector<std::pair<platform::Ref<platform::GameObject>, float>> givenUp_;
+  float nextTrace_ = 0;
+};
+
+}  // namespace morvak::bot
