@@ -65,7 +65,7 @@ Text* Label(World& w, GameObject* parent, const char* text, int size) {
   auto* t = g->AddComponent<Text>();
   t->text = text;
   t->fontSize = size;
-  t->color = Color::white();
+  t->color = Colour::white();
   t->alignment = Text::Alignment::MiddleCenter;
   return t;
 }
@@ -88,7 +88,7 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
   Transform* root = level->transform();
   w.GetService<RenderSettings>().skybox = "JungleSky";
   w.GetService<RenderSettings>().fog = true;
-  w.GetService<RenderSettings>().fogColor = {0x5A / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1};
+  w.GetService<RenderSettings>().fogColour = {0x5A / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1};
 
   GameObject* sun = w.CreateGameObject("Directional Light", root);
   sun->transform()->SetEulerAngles({50, -30, 0});
@@ -201,7 +201,7 @@ int Lineup(const std::string& file, const char* pose, float yaw) {
   terrain->heights.assign(25, 0);
   ground->transform()->SetPosition({-30, 0, -30});
   ground->AddComponent<TerrainRenderer>()->look = "Jungle";
-  const char* animals[] = {"Morvak", "Lioness", "Deer",  "Ibex",     "Rhino",
+  const char* animals[] = {"Morvak", "Lioness", "Deer",      "Ibex",    "Rhino",
                            "Rabbit", "Zebra",   "Crocodile", "Elephant"};
   float x = -11;
   for (const char* a : animals) {
@@ -313,14 +313,14 @@ int main(int argc, char** argv) {
     without("minimap", {lp.minimap});
     without("terrain", {lp.terrain});
     without("models", lp.models);
-    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
     std::printf("  without %-8s %.3f ms\n", "sky", timed());
     cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
     std::vector<GameObject*> all3d = lp.models;
     all3d.push_back(lp.terrain);
     for (GameObject* g : all3d)
       g->SetActive(false);
-    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
     std::printf("  HUD alone        %.3f ms\n", timed());
     cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
     for (GameObject* g : all3d)
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
 
   // The empty frame: the same window and camera, nothing to draw but the clear.
   level->SetActive(false);
-  cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+  cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
   const double emptyMs = timed();
 
   std::printf(

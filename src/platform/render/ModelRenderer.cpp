@@ -15,7 +15,7 @@ const bool kRegistered =
     RegisterClass<ModelRenderer>("ModelRenderer", [](ClassBuilder<ModelRenderer>& c) {
       c.Base<Behaviour>()
           .Field("model", &ModelRenderer::model)
-          .Field("color", &ModelRenderer::color)
+          .Field("colour", &ModelRenderer::colour)
           .Field("scale", &ModelRenderer::scale)
           .Field("offset", &ModelRenderer::offset)
           .Field("yaw", &ModelRenderer::yaw)

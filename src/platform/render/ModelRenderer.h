@@ -14,12 +14,12 @@ namespace platform {
 
 class ModelRenderer : public Behaviour {
  public:
-  std::string model = "Box";     // a ModelLibrary name: "Deer", "TreePine", "Box" ...
-  Color color = Color::clear();  // with alpha > 0 it replaces the model's coat colour
-  float scale = 1;               // uniform, on top of the transform's scale
-  Vector3 offset;                // model origin relative to the object, local units
-  float yaw = 0;                 // extra turn about the object's up axis, degrees
-  std::string pose = "Idle";     // the pose when no animation state machine drives it
+  std::string model = "Box";        // a ModelLibrary name: "Deer", "TreePine", "Box" ...
+  Colour colour = Colour::clear();  // with alpha > 0 it replaces the model's coat colour
+  float scale = 1;                  // uniform, on top of the transform's scale
+  Vector3 offset;                   // model origin relative to the object, local units
+  float yaw = 0;                    // extra turn about the object's up axis, degrees
+  std::string pose = "Idle";        // the pose when no animation state machine drives it
 
   // The pose to show this frame (see the header comment).
   Pose CurrentPose() const;

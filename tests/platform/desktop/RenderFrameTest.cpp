@@ -115,7 +115,7 @@ TEST_F(RenderFrameTest, FogTakesTheDistantGroundButNotTheSky) {
   Pixel before = At(clearDay, kWidth / 2, nearHorizon);
   EXPECT_GT(before.g, 150);
   settings().fog = true;
-  settings().fogColor = {1, 0, 1, 1};
+  settings().fogColour = {1, 0, 1, 1};
   settings().fogDensity = 0.2f;
   auto foggy = Frame();
   Pixel after = At(foggy, kWidth / 2, nearHorizon);
@@ -144,7 +144,7 @@ TEST_F(RenderFrameTest, ModelWithColourOverrideShowsWhereItStands) {
   box->transform()->SetPosition({50, 6, 12});  // straight ahead of the camera
   auto* mr = box->AddComponent<ModelRenderer>();
   mr->model = "Box";
-  mr->color = {1, 0, 0, 1};
+  mr->colour = {1, 0, 0, 1};
   camera_->transform()->SetEulerAngles({0, 0, 0});
   auto f = Frame();
   Pixel centre = At(f, kWidth / 2, kHeight / 2);
@@ -405,7 +405,7 @@ TEST_F(RenderHudTest, MinimapKeepsItsPictureUntilTheTargetMovesFar) {
   rock->transform()->SetPosition({31, 0, 25});
   rock->AddComponent<ModelRenderer>()->model = "Box";
   rock->GetComponent<ModelRenderer>()->scale = 6;
-  rock->GetComponent<ModelRenderer>()->color = {0.1f, 0.1f, 0.1f, 1};
+  rock->GetComponent<ModelRenderer>()->colour = {0.1f, 0.1f, 0.1f, 1};
   auto* minimap = Place("Minimap", 260, 60, 100, 100)->AddComponent<Minimap>();
   minimap->target = player;
   minimap->SetHeight(30);
@@ -433,7 +433,7 @@ TEST_F(RenderHudTest, MinimapKeepsItsPictureUntilTheTargetMovesFar) {
 
 TEST_F(RenderHudTest, PressedButtonLooksDarker) {
   GameObject* go = Place("Pause", 40, 20, 60, 30);
-  go->AddComponent<Image>()->color = Color::white();
+  go->AddComponent<Image>()->color = Colour::white();
   go->AddComponent<Button>();
   const Pixel up = At(Frame(), 40, 20);
   auto& ui = w->GetService<UIService>();

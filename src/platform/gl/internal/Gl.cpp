@@ -67,8 +67,8 @@ GpuMesh Upload(const std::vector<MeshVertex>& vertices) {
   glEnableVertexAttribArray(kNormal);
   glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(MeshVertex, nx)));
-  glEnableVertexAttribArray(kColor);
-  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+  glEnableVertexAttribArray(kColour);
+  glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<const void*>(offsetof(MeshVertex, r)));
   glEnableVertexAttribArray(kExtra);
   glVertexAttribPointer(kExtra, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,

@@ -48,7 +48,7 @@ void BeginOffscreenPass(GLuint framebuffer);
 void Free(GpuMesh& mesh);
 
 // The attribute locations of the MeshVertex layout, shared by the shaders.
-enum Attrib : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kExtra = 3, kInstance = 4 };
+enum Attrib : GLuint { kPosition = 0, kNormal = 1, kColour = 2, kExtra = 3, kInstance = 4 };
 
 // One copy of a mesh in an instanced draw: its world matrix (column-major) and its coat
 // colour (alpha 1 when it replaces the model's, 0 to keep it). Read at attributes

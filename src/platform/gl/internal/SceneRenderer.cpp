@@ -28,7 +28,7 @@ namespace {
 const char* kModelVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
+layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec4 aExtra;  // x: bone, y: 1 on coat faces
 #if INSTANCED
 layout(location = 4) in vec4 aWorld0;  // the copy's world matrix, by columns
@@ -41,11 +41,11 @@ uniform mat4 uViewProj;
 uniform mat4 uBones[16];
 uniform vec4 uTint;       // rgb: the coat colour in place of the model's; a: 1 when it applies
 uniform vec3 uLightDir;   // the way the sunlight travels, world space, unit length
-uniform vec3 uLightColor;
+uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec4 uFog;        // rgb: colour; a: density per world unit, 0 without fog
-out vec3 vColor;
+out vec3 vColour;
 void main() {
 #if INSTANCED
   mat4 m = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
@@ -59,27 +59,27 @@ void main() {
 #endif
   vec4 world = m * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(m) * aNormal);
-  vec3 base = mix(aColor.rgb, tint.rgb, aExtra.y * tint.a);
+  vec3 base = mix(aColour.rgb, tint.rgb, aExtra.y * tint.a);
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = base * (uAmbient + uLightColor * diffuse);
+  vec3 lit = base * (uAmbient + uLightColour * diffuse);
   float d = uFog.a * distance(world.xyz, uCameraPos);
-  vColor = mix(uFog.rgb, lit, exp(-d * d));
+  vColour = mix(uFog.rgb, lit, exp(-d * d));
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* kColorFragment = R"(#version 300 es
+const char* kColourFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
+in vec3 vColour;
+out vec4 fragColour;
+void main() { fragColour = vec4(vColour, 1.0); }
 )";
 
 // Soft round shadows on the ground under the animals: a disc per animal, dark in the middle
 // and fading to nothing at its rim (the vertices' alpha), faded by the fog as the ground is.
 const char* kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColor;  // a: the shadow's strength at this corner
+layout(location = 2) in vec4 aColour;  // a: the shadow's strength at this corner
 layout(location = 4) in vec4 aWorld0;
 layout(location = 5) in vec4 aWorld1;
 layout(location = 6) in vec4 aWorld2;
@@ -91,7 +91,7 @@ out float vAlpha;
 void main() {
   vec4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
   float d = uFog.a * distance(world.xyz, uCameraPos);
-  vAlpha = aColor.a * exp(-d * d);
+  vAlpha = aColour.a * exp(-d * d);
   gl_Position = uViewProj * world;
 }
 )";
@@ -99,8 +99,8 @@ void main() {
 const char* kShadowFragment = R"(#version 300 es
 precision mediump float;
 in float vAlpha;
-out vec4 fragColor;
-void main() { fragColor = vec4(0.0, 0.0, 0.0, vAlpha); }
+out vec4 fragColour;
+void main() { fragColour = vec4(0.0, 0.0, 0.0, vAlpha); }
 )";
 
 // The shadow disc: radius 1 on the ground plane, in two rings so the edge is soft.
@@ -129,14 +129,14 @@ std::vector<MeshVertex> BuildShadowDisc() {
 
 const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;  // a direction from the camera
-layout(location = 2) in vec4 aColor;     // weights of the top, horizon and ground colours
+layout(location = 2) in vec4 aColour;     // weights of the top, horizon and ground colours
 uniform mat4 uViewProj;                  // the camera's turn and projection, no position
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-out vec3 vColor;
+out vec3 vColour;
 void main() {
-  vColor = aColor.x * uTop + aColor.y * uHorizon + aColor.z * uGround;
+  vColour = aColour.x * uTop + aColour.y * uHorizon + aColour.z * uGround;
   vec4 p = uViewProj * vec4(aPosition, 1.0);
   gl_Position = p.xyww;  // on the far plane
 }
@@ -157,7 +157,7 @@ Vector3 SkyWeights(float elevation) {
 // half of the screen that the ground covers anyway (a software renderer pays per pixel).
 constexpr float kSkyLowestElevation = -8;  // degrees
 
-Color SkyColorAt(const SkyGradient& sky, float elevation) {
+Colour SkyColourAt(const SkyGradient& sky, float elevation) {
   Vector3 w = SkyWeights(elevation);
   return {sky.top.r * w.x + sky.horizon.r * w.y + sky.ground.r * w.z,
           sky.top.g * w.x + sky.horizon.g * w.y + sky.ground.g * w.z,
@@ -310,13 +310,13 @@ bool SceneRenderer::BuildModelProgram(bool skinned, bool instanced, ModelProgram
   const std::string source = std::string("#version 300 es\n#define SKINNED ") +
                              (skinned ? "1" : "0") + "\n#define INSTANCED " +
                              (instanced ? "1" : "0") + kModelVertexBody;
-  p.id = gl::BuildProgram(source.c_str(), kColorFragment, error);
+  p.id = gl::BuildProgram(source.c_str(), kColourFragment, error);
   if (!p.id) return false;
   p.viewProj = glGetUniformLocation(p.id, "uViewProj");
   p.bones = glGetUniformLocation(p.id, "uBones");
   p.tint = glGetUniformLocation(p.id, "uTint");
   p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-  p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+  p.lightColour = glGetUniformLocation(p.id, "uLightColour");
   p.ambient = glGetUniformLocation(p.id, "uAmbient");
   p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
   p.fog = glGetUniformLocation(p.id, "uFog");
@@ -329,7 +329,7 @@ bool SceneRenderer::Init(std::string& error) {
       !BuildModelProgram(false, true, instanced_, error))
     return false;
   glGenBuffers(1, &instanceBuffer_);
-  sky_.id = gl::BuildProgram(kSkyVertex, kColorFragment, error);
+  sky_.id = gl::BuildProgram(kSkyVertex, kColourFragment, error);
   if (!sky_.id) return false;
   sky_.viewProj = glGetUniformLocation(sky_.id, "uViewProj");
   sky_.top = glGetUniformLocation(sky_.id, "uTop");
@@ -392,10 +392,10 @@ void SceneRenderer::Draw(World& world, int width, int height, float dt) {
       WarnOnce("sky:" + rs.skybox, "Render: no sky material named \"" + rs.skybox +
                                        "\"; the camera's background colour shows instead");
   }
-  Color clear = drawSky ? SkyColorAt(sky, kSkyLowestElevation) : cam->backgroundColor;
+  Colour clear = drawSky ? SkyColourAt(sky, kSkyLowestElevation) : cam->backgroundColour;
   GLbitfield mask = GL_DEPTH_BUFFER_BIT;
   if (cam->clearFlags == CameraClearFlags::Skybox ||
-      cam->clearFlags == CameraClearFlags::SolidColor)
+      cam->clearFlags == CameraClearFlags::SolidColour)
     mask |= GL_COLOR_BUFFER_BIT;
   if (cam->clearFlags == CameraClearFlags::Nothing) mask = 0;
   glClearColor(clear.r, clear.g, clear.b, 1);
@@ -420,28 +420,28 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
   glDisable(GL_BLEND);
 
   Vector3 lightDir = Quaternion::Euler(50, -30, 0) * Vector3::forward();
-  Color lightColor{1.0f, 0.96f, 0.88f, 1};
+  Colour lightColour{1.0f, 0.96f, 0.88f, 1};
   if (Light* sun = Light::FindSun(world)) {
     lightDir = sun->transform()->forward().normalized();
-    lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                  sun->color.b * sun->intensity, 1};
+    lightColour = {sun->colour.r * sun->intensity, sun->colour.g * sun->intensity,
+                   sun->colour.b * sun->intensity, 1};
   }
   mainPass_ = animals;
   if (animals) {
     // What the minimap draws begins with the light (DrawModels and DrawTerrains add the rest).
     mapContents_ = 14695981039346656037ull;
     Mix(mapContents_, lightDir);
-    Mix(mapContents_, lightColor);
+    Mix(mapContents_, lightColour);
     Mix(mapContents_, rs.ambientLight);
   }
   for (const ModelProgram* p : {&skinned_, &static_, &instanced_}) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(p->lightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(p->lightColour, lightColour.r, lightColour.g, lightColour.b);
     glUniform3f(p->ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
     glUniform3f(p->cameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform4f(p->fog, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b,
+    glUniform4f(p->fog, rs.fogColour.r, rs.fogColour.g, rs.fogColour.b,
                 rs.fog ? std::max(rs.fogDensity, 0.0f) : 0.0f);
   }
   current_ = nullptr;
@@ -455,7 +455,7 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     current_ = nullptr;
     glUniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(shadow_.cameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform4f(shadow_.fog, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b,
+    glUniform4f(shadow_.fog, rs.fogColour.r, rs.fogColour.g, rs.fogColour.b,
                 rs.fog ? std::max(rs.fogDensity, 0.0f) : 0.0f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -485,9 +485,9 @@ const SceneRenderer::ModelProgram& SceneRenderer::UseModelProgram(bool skinned) 
 
 void SceneRenderer::FreeMinimapPicture(MinimapPicture& picture) {
   if (picture.framebuffer) glDeleteFramebuffers(1, &picture.framebuffer);
-  if (picture.color) glDeleteTextures(1, &picture.color);
+  if (picture.colour) glDeleteTextures(1, &picture.colour);
   if (picture.depth) glDeleteRenderbuffers(1, &picture.depth);
-  picture.framebuffer = picture.color = picture.depth = 0;
+  picture.framebuffer = picture.colour = picture.depth = 0;
   picture.width = picture.height = 0;
   picture.policy.Invalidate();
 }
@@ -513,8 +513,8 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
   if (picture.framebuffer && (picture.width != w || picture.height != h))
     FreeMinimapPicture(picture);
   if (!picture.framebuffer) {
-    glGenTextures(1, &picture.color);
-    glBindTexture(GL_TEXTURE_2D, picture.color);
+    glGenTextures(1, &picture.colour);
+    glBindTexture(GL_TEXTURE_2D, picture.colour);
     gl::UploadTexture(GL_RGBA8, w, h, GL_RGBA, nullptr);
     // Shown pixel for pixel at the size it was drawn.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -528,7 +528,7 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &picture.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, picture.depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -543,7 +543,7 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
     picture.width = w;
     picture.height = h;
   }
-  if (!picture.policy.NeedsRefresh(view)) return picture.color;
+  if (!picture.policy.NeedsRefresh(view)) return picture.colour;
 
   const RenderSettings* found = world.FindService<RenderSettings>();
   RenderSettings rs = found ? *found : DefaultSettings();
@@ -565,7 +565,7 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   picture.policy.Refreshed(view);
   ++stats_.minimapRedraws;
-  return picture.color;
+  return picture.colour;
 }
 
 void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradient& sky) {
@@ -674,7 +674,7 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
       Mix(mapContents_, r->GetInstanceID());
       Mix(mapContents_, model);
       Mix(mapContents_, world4);
-      Mix(mapContents_, r->color);
+      Mix(mapContents_, r->colour);
     }
 
     // The pose advances even when the model is out of view, so it does not jump on return.
@@ -751,7 +751,7 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
       if (!g) g = &groups_.emplace_back(InstanceGroup{d.mesh, d.mirrored, {}});
       gl::Instance in{};
       std::copy(d.world.m, d.world.m + 16, in.world);
-      const Color c = d.renderer->color;
+      const Colour c = d.renderer->colour;
       if (c.a > 0) in.tint[0] = c.r, in.tint[1] = c.g, in.tint[2] = c.b, in.tint[3] = 1;
       g->instances.push_back(in);
       continue;
@@ -765,8 +765,8 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     }
     const ModelProgram& p = UseModelProgram(true);
     glUniformMatrix4fv(p.bones, static_cast<GLsizei>(bones_.size()), GL_FALSE, boneUpload_.data());
-    if (r->color.a > 0)
-      glUniform4f(p.tint, r->color.r, r->color.g, r->color.b, 1);
+    if (r->colour.a > 0)
+      glUniform4f(p.tint, r->colour.r, r->colour.g, r->colour.b, 1);
     else
       glUniform4f(p.tint, 0, 0, 0, 0);
     // A mirrored object turns its faces inside out.

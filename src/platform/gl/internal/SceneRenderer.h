@@ -52,7 +52,7 @@ class SceneRenderer {
  private:
   struct ModelProgram {
     GLuint id = 0;
-    GLint viewProj = -1, bones = -1, tint = -1, lightDir = -1, lightColor = -1, ambient = -1,
+    GLint viewProj = -1, bones = -1, tint = -1, lightDir = -1, lightColour = -1, ambient = -1,
           cameraPos = -1, fog = -1;
   };
   struct SkyProgram {
@@ -75,7 +75,7 @@ class SceneRenderer {
 
   // A minimap's cached picture: a colour texture with a depth buffer behind it.
   struct MinimapPicture {
-    GLuint framebuffer = 0, color = 0, depth = 0;
+    GLuint framebuffer = 0, colour = 0, depth = 0;
     int width = 0, height = 0;
     MinimapCachePolicy policy;
     bool used = false;

@@ -53,17 +53,17 @@ class UiRenderer {
   void Begin(int width, int height);
   void Flush();
   void Use(GLuint texture, bool additive);
-  void Quad(const Rect& r, const UvRect& uv, Color c);
-  void Triangle(Vector2 a, Vector2 b, Vector2 c, Vector2 uva, Vector2 uvb, Vector2 uvc, Color col);
+  void Quad(const Rect& r, const UvRect& uv, Colour c);
+  void Triangle(Vector2 a, Vector2 b, Vector2 c, Vector2 uva, Vector2 uvb, Vector2 uvc, Colour col);
   void Scissor(const Rect* r);
 
-  void DrawImage(const Image& image, Rect r, Color tint);
-  void DrawText(const Text& text, const Rect& r, float scale, Color tint);
+  void DrawImage(const Image& image, Rect r, Colour tint);
+  void DrawText(const Text& text, const Rect& r, float scale, Colour tint);
   void DrawControls(Graphic& g, const Rect& r);
   void DrawShine(Graphic& g, const Rect& r);
   void DrawMinimap(World& world, Minimap& minimap, const Rect& r, float scale,
                    SceneRenderer& scene);
-  void Disc(Vector2 centre, float radius, Color c);
+  void Disc(Vector2 centre, float radius, Colour c);
 
   GLuint TextureFor(const Sprite* sprite);
   void FreeTexturesOfGoneSprites();
