@@ -6,7 +6,9 @@
 // although nothing on the minimap moved; then the frame's time, an empty frame's (clear and
 // show) for scale, and the time from the start of the process to the first drawn frame.
 // Without a display the window opens on SDL's offscreen driver (software rendering).
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -233,6 +235,9 @@ int main(int argc, char** argv) {
   const bool parts = argc > 1 && std::string(argv[1]) == "--parts";
   // --shot FILE: also writes the level frame as a PNG (to see what the figures are of).
   const std::string shot = argc > 2 && std::string(argv[1]) == "--shot" ? argv[2] : "";
+  // --cpu: only the level frame's time with the driver's drawing switched off (run with
+  // GALLIUM_NOOP=1, as the full run does by itself): what our own code costs a frame.
+  const bool cpuOnly = argc > 1 && std::string(argv[1]) == "--cpu";
   Debug::SetEcho(false);
   World world;
   auto& render = world.GetService<RenderService>();
@@ -259,6 +264,25 @@ int main(int argc, char** argv) {
 
   for (int i = 0; i < 10; ++i)
     world.Step(frame);  // warm up: every atlas and mesh exists
+  if (cpuOnly) {
+    // The prey walk as in the counted run; the median of 600 frames.
+    std::vector<Vector3> start;
+    for (GameObject* p : lp.prey)
+      start.push_back(p->transform()->position());
+    int f = 0;
+    const double ms = bench::MedianMs(600, [&] {
+      const float t = static_cast<float>(f++) * frame;
+      for (size_t i = 0; i < lp.prey.size(); ++i) {
+        const float a = t * 0.8f + static_cast<float>(i);
+        lp.prey[i]->transform()->SetPosition(start[i] +
+                                             Vector3{std::cos(a), 0, std::sin(a)} * 0.6f);
+      }
+      world.Step(frame);
+    });
+    std::printf("  with %s\n", render.glRenderer().c_str());
+    bench::Print("render_level_frame_cpu_without_driver_drawing", ms, "ms", 0.3);
+    return 0;
+  }
 
   // The counted run: the prey walk in small circles all the time (their icons move on the
   // map, the map's picture need not change); the player stands, then walks.
@@ -352,5 +376,14 @@ int main(int argc, char** argv) {
   bench::Print("render_still_map_frames_with_uploads_or_passes", stillWithWork, "frames", 0);
   bench::Print("render_first_frame", firstFrame, "ms", 300);
   std::printf("  first frame %.1f ms after the window was asked for\n", render.firstFrameMs());
+  // Our own CPU: the same level once more in a process of its own with Mesa's no-op driver.
+  std::fflush(stdout);
+  if (fork() == 0) {
+    setenv("GALLIUM_NOOP", "1", 1);
+    execl("/proc/self/exe", argv[0], "--cpu", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  wait(&status);
   return 0;
 }

@@ -7,8 +7,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/physics/Terrain.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/internal/LookFile.h"
 
 namespace platform {
@@ -91,6 +93,14 @@ Colour FaceColour(const Palette& p, Vector3 normal, unsigned faceIndex) {
 }
 
 }  // namespace
+
+void TerrainRenderer::OnEnable() {
+  world()->GetService<RenderList>().Add(this);
+}
+
+void TerrainRenderer::OnDisable() {
+  world()->GetService<RenderList>().Remove(this);
+}
 
 bool TerrainRenderer::Describe(Matrix4& model, std::string& key) const {
   const Terrain* t = GetComponent<Terrain>();

@@ -30,6 +30,9 @@ class TerrainRenderer : public Behaviour {
   bool Describe(Matrix4& model, std::string& key) const;
   // The mesh in the terrain's own space (origin at its corner); empty without a Terrain.
   std::vector<MeshVertex> BuildMesh() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace platform

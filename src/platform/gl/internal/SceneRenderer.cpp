@@ -14,6 +14,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/ModelPose.h"
 #include "platform/render/ModelRenderer.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/ui/Minimap.h"
@@ -591,55 +592,57 @@ void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradien
 void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
   for (auto& [id, t] : terrains_)
     t.used = false;
-  for (TerrainRenderer* tr : world.FindObjectsOfType<TerrainRenderer>()) {
-    if (!tr->isActiveAndEnabled()) continue;
-    Matrix4 model;
-    std::string key;
-    if (!tr->Describe(model, key)) {
-      WarnOnce("terrain:" + std::to_string(tr->GetInstanceID()),
-               "TerrainRenderer on \"" + tr->gameObject()->Path() +
-                   "\": no Terrain on its object; nothing is drawn");
-      continue;
-    }
-    if (mainPass_) {
-      Mix(mapContents_, tr->GetInstanceID());
-      Mix(mapContents_, std::hash<std::string>{}(key));
-    }
-    TerrainMesh& tm = terrains_[tr->GetInstanceID()];
-    tm.used = true;
-    if (tm.key != key || !tm.mesh.vao) {
-      gl::Free(tm.mesh);
-      std::vector<Vector3> lo, hi;
-      std::vector<int> starts;
-      const Terrain* terrain = tr->GetComponent<Terrain>();
-      tm.mesh = gl::Upload(
-          SplitIntoChunks(tr->BuildMesh(), terrain->size.x, terrain->size.z, lo, hi, starts));
-      tm.chunks.clear();
-      for (size_t i = 0; i < lo.size(); ++i)
-        tm.chunks.push_back({starts[i], starts[i + 1] - starts[i], lo[i], hi[i]});
-      tm.key = key;
-    }
-    const ModelProgram& p = UseModelProgram(false);
-    glUniformMatrix4fv(p.bones, 1, GL_FALSE, model.m);
-    glUniform4f(p.tint, 0, 0, 0, 0);
-    glBindVertexArray(tm.mesh.vao);
-    // The pieces in view, neighbouring runs sent as one draw.
-    const Frustum frustum(viewProj * model);
-    GLint runFirst = 0;
-    GLsizei runCount = 0;
-    for (const TerrainChunk& c : tm.chunks) {
-      if (!frustum.BoxVisible(c.min, c.max)) continue;
-      if (runCount > 0 && runFirst + runCount == c.first) {
-        runCount += c.count;
+  const RenderList* list = world.FindService<RenderList>();
+  if (list)
+    for (TerrainRenderer* tr : list->terrains()) {
+      if (!tr || !tr->isActiveAndEnabled()) continue;
+      Matrix4 model;
+      std::string key;
+      if (!tr->Describe(model, key)) {
+        WarnOnce("terrain:" + std::to_string(tr->GetInstanceID()),
+                 "TerrainRenderer on \"" + tr->gameObject()->Path() +
+                     "\": no Terrain on its object; nothing is drawn");
         continue;
       }
+      if (mainPass_) {
+        Mix(mapContents_, tr->GetInstanceID());
+        Mix(mapContents_, std::hash<std::string>{}(key));
+      }
+      TerrainMesh& tm = terrains_[tr->GetInstanceID()];
+      tm.used = true;
+      if (tm.key != key || !tm.mesh.vao) {
+        gl::Free(tm.mesh);
+        std::vector<Vector3> lo, hi;
+        std::vector<int> starts;
+        const Terrain* terrain = tr->GetComponent<Terrain>();
+        tm.mesh = gl::Upload(
+            SplitIntoChunks(tr->BuildMesh(), terrain->size.x, terrain->size.z, lo, hi, starts));
+        tm.chunks.clear();
+        for (size_t i = 0; i < lo.size(); ++i)
+          tm.chunks.push_back({starts[i], starts[i + 1] - starts[i], lo[i], hi[i]});
+        tm.key = key;
+      }
+      const ModelProgram& p = UseModelProgram(false);
+      glUniformMatrix4fv(p.bones, 1, GL_FALSE, model.m);
+      glUniform4f(p.tint, 0, 0, 0, 0);
+      glBindVertexArray(tm.mesh.vao);
+      // The pieces in view, neighbouring runs sent as one draw.
+      const Frustum frustum(viewProj * model);
+      GLint runFirst = 0;
+      GLsizei runCount = 0;
+      for (const TerrainChunk& c : tm.chunks) {
+        if (!frustum.BoxVisible(c.min, c.max)) continue;
+        if (runCount > 0 && runFirst + runCount == c.first) {
+          runCount += c.count;
+          continue;
+        }
+        if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
+        runFirst = c.first;
+        runCount = c.count;
+      }
       if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
-      runFirst = c.first;
-      runCount = c.count;
+      ++stats_.terrains;
     }
-    if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
-    ++stats_.terrains;
-  }
   // Terrains that are gone free their meshes.
   for (auto it = terrains_.begin(); it != terrains_.end();) {
     if (!it->second.used) {
@@ -655,69 +658,71 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
                                float pixelsPerUnit, bool animals) {
   const Frustum frustum(viewProj);
   draws_.clear();
-  for (ModelRenderer* r : world.FindObjectsOfType<ModelRenderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    const ModelData* model = ModelLibrary::Find(r->model);
-    if (model && model->animal && !animals) continue;
-    if (!model) {
-      WarnOnce("model:" + r->model, "ModelRenderer on \"" + r->gameObject()->Path() +
-                                        "\": no model named \"" + r->model +
-                                        "\"; nothing is drawn");
-      continue;
-    }
-    Transform* t = r->transform();
-    Vector3 scale = t->lossyScale() * r->scale;
-    Matrix4 world4 = Matrix4::TRS(t->position(), t->rotation(), scale) *
-                     Matrix4::Translate(r->offset) *
-                     Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
-    if (animals && !model->animal) {
-      Mix(mapContents_, r->GetInstanceID());
-      Mix(mapContents_, model);
-      Mix(mapContents_, world4);
-      Mix(mapContents_, r->colour);
-    }
-
-    // The pose advances even when the model is out of view, so it does not jump on return.
-    PoseAngles angles;
-    if (model->animal) {
-      ModelRenderer::PoseState& ps = r->poseState();
-      Pose want = r->CurrentPose();
-      if (!ps.started) {
-        ps = {want, want, 1e9f, 0, true};
-      } else if (want != ps.shown) {
-        ps.previous = ps.shown;
-        ps.shown = want;
-        ps.sinceChange = 0;
+  const RenderList* list = world.FindService<RenderList>();
+  if (list)
+    for (ModelRenderer* r : list->models()) {
+      if (!r || !r->isActiveAndEnabled()) continue;
+      const ModelData* model = r->Model();
+      if (model && model->animal && !animals) continue;
+      if (!model) {
+        WarnOnce("model:" + r->model, "ModelRenderer on \"" + r->gameObject()->Path() +
+                                          "\": no model named \"" + r->model +
+                                          "\"; nothing is drawn");
+        continue;
       }
-      ps.sinceChange += dt;
-      ps.cycle += dt;
-      angles = ComputePose(*model, ps.shown, ps.cycle);
-      const float blendTime = 0.2f;  // seconds from one pose to the next
-      if (ps.sinceChange < blendTime)
-        angles = PoseAngles::Blend(ComputePose(*model, ps.previous, ps.cycle), angles,
-                                   ps.sinceChange / blendTime);
-    }
+      Transform* t = r->transform();
+      Vector3 scale = t->lossyScale() * r->scale;
+      Matrix4 world4 = Matrix4::TRS(t->position(), t->rotation(), scale) *
+                       Matrix4::Translate(r->offset) *
+                       Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
+      if (animals && !model->animal) {
+        Mix(mapContents_, r->GetInstanceID());
+        Mix(mapContents_, model);
+        Mix(mapContents_, world4);
+        Mix(mapContents_, r->colour);
+      }
 
-    Vector3 centre = (model->boundsMin + model->boundsMax) * 0.5f;
-    float radius = ((model->boundsMax - model->boundsMin) * 0.5f).magnitude() * MaxAxis(scale) *
-                   (model->animal ? 1.4f : 1.0f);
-    const Vector3 worldCentre = world4.MultiplyPoint3x4(centre);
-    if (!frustum.SphereVisible(worldCentre, radius)) {
-      ++stats_.culled;
-      continue;
+      // The pose advances even when the model is out of view, so it does not jump on return.
+      PoseAngles angles;
+      if (model->animal) {
+        ModelRenderer::PoseState& ps = r->poseState();
+        Pose want = r->CurrentPose();
+        if (!ps.started) {
+          ps = {want, want, 1e9f, 0, true};
+        } else if (want != ps.shown) {
+          ps.previous = ps.shown;
+          ps.shown = want;
+          ps.sinceChange = 0;
+        }
+        ps.sinceChange += dt;
+        ps.cycle += dt;
+        angles = ComputePose(*model, ps.shown, ps.cycle);
+        const float blendTime = 0.2f;  // seconds from one pose to the next
+        if (ps.sinceChange < blendTime)
+          angles = PoseAngles::Blend(ComputePose(*model, ps.previous, ps.cycle), angles,
+                                     ps.sinceChange / blendTime);
+      }
+
+      Vector3 centre = (model->boundsMin + model->boundsMax) * 0.5f;
+      float radius = ((model->boundsMax - model->boundsMin) * 0.5f).magnitude() * MaxAxis(scale) *
+                     (model->animal ? 1.4f : 1.0f);
+      const Vector3 worldCentre = world4.MultiplyPoint3x4(centre);
+      if (!frustum.SphereVisible(worldCentre, radius)) {
+        ++stats_.culled;
+        continue;
+      }
+      const float distance = (worldCentre - camPos).magnitude();
+      const ModelDetail detail = ModelLibrary::DetailFor(radius, distance, pixelsPerUnit);
+      if (detail == ModelDetail::Hidden) {
+        ++stats_.culled;
+        continue;
+      }
+      const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
+      if (coarse) ++stats_.coarse;
+      draws_.push_back(
+          {r, model, &MeshFor(coarse ? model->coarse : model->vertices, model->bones.size() == 1),
+           world4, angles, scale.x * scale.y * scale.z < 0, distance});
     }
-    const float distance = (worldCentre - camPos).magnitude();
-    const ModelDetail detail = ModelLibrary::DetailFor(radius, distance, pixelsPerUnit);
-    if (detail == ModelDetail::Hidden) {
-      ++stats_.culled;
-      continue;
-    }
-    const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
-    if (coarse) ++stats_.coarse;
-    draws_.push_back({r, model,
-                      &MeshFor(coarse ? model->coarse : model->vertices, model->bones.size() == 1),
-                      world4, angles, scale.x * scale.y * scale.z < 0, distance});
-  }
 
   std::sort(draws_.begin(), draws_.end(),
             [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
