@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -354,6 +355,29 @@ int main(int argc, char** argv) {
     std::printf("  level again      %.3f ms\n", timed());
   }
 
+  // The reference frame: the same visible triangles, already in world space, in one call
+  // with the same shader, sky and HUD; the level frame against it, timed in turns.
+  const long long referenceTriangles = render.CaptureReferenceFrame();
+  if (!shot.empty()) {
+    render.ShowReferenceFrame(true);
+    render.Screenshot(shot + ".reference.png");
+    render.ShowReferenceFrame(false);
+  }
+  double refMs = 0, levelAgainMs = 0;
+  {
+    std::vector<double> ref, lvl;
+    for (int round = 0; round < 5; ++round) {
+      render.ShowReferenceFrame(true);
+      ref.push_back(timed());
+      render.ShowReferenceFrame(false);
+      lvl.push_back(timed());
+    }
+    std::sort(ref.begin(), ref.end());
+    std::sort(lvl.begin(), lvl.end());
+    refMs = ref[ref.size() / 2];
+    levelAgainMs = lvl[lvl.size() / 2];
+  }
+
   // The empty frame: the same window and camera, nothing to draw but the clear.
   level->SetActive(false);
   cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
@@ -374,6 +398,12 @@ int main(int argc, char** argv) {
   std::printf("render_worst_frame_triangles: %lld triangles (target <= 100000 triangles)\n",
               worst.triangles);
   bench::Print("render_still_map_frames_with_uploads_or_passes", stillWithWork, "frames", 0);
+  std::printf(
+      "  level frame %.3f ms against a reference frame of %.3f ms (%lld triangles in one "
+      "call, the same shader, sky and HUD)\n",
+      levelAgainMs, refMs, referenceTriangles);
+  bench::Print("render_level_frame_over_reference", refMs > 0 ? levelAgainMs / refMs : 0, "x",
+               1.15);
   bench::Print("render_first_frame", firstFrame, "ms", 300);
   std::printf("  first frame %.1f ms after the window was asked for\n", render.firstFrameMs());
   // Our own CPU: the same level once more in a process of its own with Mesa's no-op driver.

@@ -44,6 +44,7 @@ struct RenderService::Impl {
   int frames = 0;
   bool finishEachFrame = false;
   FrameStats stats, worst;
+  gl::GpuMesh reference;  // CaptureReferenceFrame
   int stillMapFrames = 0, stillMapFramesWithWork = 0;
 
   // Pacing (see RenderService::capped).
@@ -122,6 +123,7 @@ RenderService::RenderService(World& world) : impl_(std::make_unique<Impl>(world)
 RenderService::~RenderService() {
   if (impl_->window) impl_->window->MakeCurrent();
   impl_->input.reset();
+  gl::Free(impl_->reference);
   impl_->ui.reset();
   impl_->scene.reset();
   impl_->window.reset();
@@ -242,6 +244,25 @@ bool RenderService::Screenshot(const std::string& path) {
     return false;
   }
   return true;
+}
+
+long long RenderService::CaptureReferenceFrame() {
+  if (!impl_->scene) return -1;
+  std::vector<MeshVertex> triangles;
+  impl_->scene->SetCapture(&triangles);
+  int w = 0, h = 0;
+  const bool drawn = impl_->DrawFrame(w, h);
+  impl_->scene->SetCapture(nullptr);
+  if (!drawn) return -1;
+  impl_->scene->SetReference(nullptr);
+  gl::Free(impl_->reference);
+  impl_->reference = gl::UploadIndexed(triangles);
+  return static_cast<long long>(triangles.size() / 3);
+}
+
+void RenderService::ShowReferenceFrame(bool on) {
+  if (impl_->scene)
+    impl_->scene->SetReference(on && impl_->reference.vao ? &impl_->reference : nullptr);
 }
 
 void RenderService::SetFinishEachFrame(bool on) {

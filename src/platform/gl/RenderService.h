@@ -51,6 +51,13 @@ class RenderService : public Service, public Display {
   // game code runs.
   void SetFinishEachFrame(bool on);
 
+  // Benchmarks: draws the current state once more and keeps every triangle its 3D pass drew,
+  // already in world space; ShowReferenceFrame(true) then draws those in one call in place of
+  // the scene (same shader, sky and HUD) until it is switched off. The triangles kept, or -1
+  // when nothing is open.
+  long long CaptureReferenceFrame();
+  void ShowReferenceFrame(bool on);
+
   // What one drawn frame cost the driver (draws, triangles, texture uploads and offscreen
   // passes are counted at every GL call that makes them) and what it showed.
   struct FrameStats {

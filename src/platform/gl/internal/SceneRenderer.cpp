@@ -282,6 +282,10 @@ void Mix(std::uint64_t& h, const T& v) {
     h = (h ^ bytes[i]) * 1099511628211ull;
 }
 
+// What a world without a RenderList (nothing to draw) offers.
+const std::vector<Ref<TerrainRenderer>> kNoTerrains;
+const std::vector<Ref<ModelRenderer>> kNoModels;
+
 const RenderSettings& DefaultSettings() {
   static const RenderSettings defaults;
   return defaults;
@@ -447,6 +451,19 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
   }
   current_ = nullptr;
 
+  if (reference_ && animals) {
+    // The reference frame: everything the level showed, already in world space, one call.
+    const ModelProgram& p = UseModelProgram(false);
+    const Matrix4 identity;
+    glUniformMatrix4fv(p.bones, 1, GL_FALSE, identity.m);
+    glUniform4f(p.tint, 0, 0, 0, 0);
+    glBindVertexArray(reference_->vao);
+    gl::DrawAll(*reference_);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    return;
+  }
   DrawModels(world, dt, viewProj, camPos, pixelsPerUnit, animals);
   DrawTerrains(world, viewProj);
   if (!shadows_.empty()) {
@@ -593,56 +610,58 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
   for (auto& [id, t] : terrains_)
     t.used = false;
   const RenderList* list = world.FindService<RenderList>();
-  if (list)
-    for (TerrainRenderer* tr : list->terrains()) {
-      if (!tr || !tr->isActiveAndEnabled()) continue;
-      Matrix4 model;
-      std::string key;
-      if (!tr->Describe(model, key)) {
-        WarnOnce("terrain:" + std::to_string(tr->GetInstanceID()),
-                 "TerrainRenderer on \"" + tr->gameObject()->Path() +
-                     "\": no Terrain on its object; nothing is drawn");
+  for (TerrainRenderer* tr : list ? list->terrains() : kNoTerrains) {
+    if (!tr || !tr->isActiveAndEnabled()) continue;
+    Matrix4 model;
+    std::string key;
+    if (!tr->Describe(model, key)) {
+      WarnOnce("terrain:" + std::to_string(tr->GetInstanceID()),
+               "TerrainRenderer on \"" + tr->gameObject()->Path() +
+                   "\": no Terrain on its object; nothing is drawn");
+      continue;
+    }
+    if (mainPass_) {
+      Mix(mapContents_, tr->GetInstanceID());
+      Mix(mapContents_, std::hash<std::string>{}(key));
+    }
+    TerrainMesh& tm = terrains_[tr->GetInstanceID()];
+    tm.used = true;
+    if (tm.key != key || !tm.mesh.vao) {
+      gl::Free(tm.mesh);
+      std::vector<Vector3> lo, hi;
+      std::vector<int> starts;
+      const Terrain* terrain = tr->GetComponent<Terrain>();
+      tm.cpu = SplitIntoChunks(tr->BuildMesh(), terrain->size.x, terrain->size.z, lo, hi, starts);
+      tm.mesh = gl::Upload(tm.cpu);
+      tm.chunks.clear();
+      for (size_t i = 0; i < lo.size(); ++i)
+        tm.chunks.push_back({starts[i], starts[i + 1] - starts[i], lo[i], hi[i]});
+      tm.key = key;
+    }
+    const ModelProgram& p = UseModelProgram(false);
+    glUniformMatrix4fv(p.bones, 1, GL_FALSE, model.m);
+    glUniform4f(p.tint, 0, 0, 0, 0);
+    glBindVertexArray(tm.mesh.vao);
+    // The pieces in view, neighbouring runs sent as one draw.
+    const Frustum frustum(viewProj * model);
+    GLint runFirst = 0;
+    GLsizei runCount = 0;
+    for (const TerrainChunk& c : tm.chunks) {
+      if (!frustum.BoxVisible(c.min, c.max)) continue;
+      if (capture_ && mainPass_)
+        Capture(tm.cpu, static_cast<size_t>(c.first), static_cast<size_t>(c.count), &model, 1,
+                Colour::clear(), false);
+      if (runCount > 0 && runFirst + runCount == c.first) {
+        runCount += c.count;
         continue;
       }
-      if (mainPass_) {
-        Mix(mapContents_, tr->GetInstanceID());
-        Mix(mapContents_, std::hash<std::string>{}(key));
-      }
-      TerrainMesh& tm = terrains_[tr->GetInstanceID()];
-      tm.used = true;
-      if (tm.key != key || !tm.mesh.vao) {
-        gl::Free(tm.mesh);
-        std::vector<Vector3> lo, hi;
-        std::vector<int> starts;
-        const Terrain* terrain = tr->GetComponent<Terrain>();
-        tm.mesh = gl::Upload(
-            SplitIntoChunks(tr->BuildMesh(), terrain->size.x, terrain->size.z, lo, hi, starts));
-        tm.chunks.clear();
-        for (size_t i = 0; i < lo.size(); ++i)
-          tm.chunks.push_back({starts[i], starts[i + 1] - starts[i], lo[i], hi[i]});
-        tm.key = key;
-      }
-      const ModelProgram& p = UseModelProgram(false);
-      glUniformMatrix4fv(p.bones, 1, GL_FALSE, model.m);
-      glUniform4f(p.tint, 0, 0, 0, 0);
-      glBindVertexArray(tm.mesh.vao);
-      // The pieces in view, neighbouring runs sent as one draw.
-      const Frustum frustum(viewProj * model);
-      GLint runFirst = 0;
-      GLsizei runCount = 0;
-      for (const TerrainChunk& c : tm.chunks) {
-        if (!frustum.BoxVisible(c.min, c.max)) continue;
-        if (runCount > 0 && runFirst + runCount == c.first) {
-          runCount += c.count;
-          continue;
-        }
-        if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
-        runFirst = c.first;
-        runCount = c.count;
-      }
       if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
-      ++stats_.terrains;
+      runFirst = c.first;
+      runCount = c.count;
     }
+    if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
+    ++stats_.terrains;
+  }
   // Terrains that are gone free their meshes.
   for (auto it = terrains_.begin(); it != terrains_.end();) {
     if (!it->second.used) {
@@ -654,75 +673,99 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
   }
 }
 
+void SceneRenderer::Capture(const std::vector<MeshVertex>& triangles, size_t first, size_t count,
+                            const Matrix4* mats, size_t matCount, Colour tint, bool mirrored) {
+  const size_t end = std::min(triangles.size(), first + count);
+  for (size_t i = first; i + 3 <= end; i += 3)
+    for (int k = 0; k < 3; ++k) {
+      // A mirrored copy turns its faces inside out: its corners go the other way round.
+      const int corner = mirrored && k > 0 ? 3 - k : k;
+      MeshVertex v = triangles[i + static_cast<size_t>(corner)];
+      const Matrix4& m = mats[std::min(static_cast<size_t>(v.bone), matCount - 1)];
+      const Vector3 p = m.MultiplyPoint3x4({v.px, v.py, v.pz});
+      const Vector3 n =
+          (m.MultiplyPoint3x4({v.nx, v.ny, v.nz}) - m.MultiplyPoint3x4({0, 0, 0})).normalized();
+      v.px = p.x, v.py = p.y, v.pz = p.z;
+      v.nx = n.x, v.ny = n.y, v.nz = n.z;
+      if (v.tint && tint.a > 0) {
+        v.r = static_cast<std::uint8_t>(Mathf::Clamp01(tint.r) * 255 + 0.5f);
+        v.g = static_cast<std::uint8_t>(Mathf::Clamp01(tint.g) * 255 + 0.5f);
+        v.b = static_cast<std::uint8_t>(Mathf::Clamp01(tint.b) * 255 + 0.5f);
+      }
+      v.bone = 0;
+      v.tint = 0;
+      capture_->push_back(v);
+    }
+}
+
 void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
                                float pixelsPerUnit, bool animals) {
   const Frustum frustum(viewProj);
   draws_.clear();
   const RenderList* list = world.FindService<RenderList>();
-  if (list)
-    for (ModelRenderer* r : list->models()) {
-      if (!r || !r->isActiveAndEnabled()) continue;
-      const ModelData* model = r->Model();
-      if (model && model->animal && !animals) continue;
-      if (!model) {
-        WarnOnce("model:" + r->model, "ModelRenderer on \"" + r->gameObject()->Path() +
-                                          "\": no model named \"" + r->model +
-                                          "\"; nothing is drawn");
-        continue;
-      }
-      Transform* t = r->transform();
-      Vector3 scale = t->lossyScale() * r->scale;
-      Matrix4 world4 = Matrix4::TRS(t->position(), t->rotation(), scale) *
-                       Matrix4::Translate(r->offset) *
-                       Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
-      if (animals && !model->animal) {
-        Mix(mapContents_, r->GetInstanceID());
-        Mix(mapContents_, model);
-        Mix(mapContents_, world4);
-        Mix(mapContents_, r->colour);
-      }
-
-      // The pose advances even when the model is out of view, so it does not jump on return.
-      PoseAngles angles;
-      if (model->animal) {
-        ModelRenderer::PoseState& ps = r->poseState();
-        Pose want = r->CurrentPose();
-        if (!ps.started) {
-          ps = {want, want, 1e9f, 0, true};
-        } else if (want != ps.shown) {
-          ps.previous = ps.shown;
-          ps.shown = want;
-          ps.sinceChange = 0;
-        }
-        ps.sinceChange += dt;
-        ps.cycle += dt;
-        angles = ComputePose(*model, ps.shown, ps.cycle);
-        const float blendTime = 0.2f;  // seconds from one pose to the next
-        if (ps.sinceChange < blendTime)
-          angles = PoseAngles::Blend(ComputePose(*model, ps.previous, ps.cycle), angles,
-                                     ps.sinceChange / blendTime);
-      }
-
-      Vector3 centre = (model->boundsMin + model->boundsMax) * 0.5f;
-      float radius = ((model->boundsMax - model->boundsMin) * 0.5f).magnitude() * MaxAxis(scale) *
-                     (model->animal ? 1.4f : 1.0f);
-      const Vector3 worldCentre = world4.MultiplyPoint3x4(centre);
-      if (!frustum.SphereVisible(worldCentre, radius)) {
-        ++stats_.culled;
-        continue;
-      }
-      const float distance = (worldCentre - camPos).magnitude();
-      const ModelDetail detail = ModelLibrary::DetailFor(radius, distance, pixelsPerUnit);
-      if (detail == ModelDetail::Hidden) {
-        ++stats_.culled;
-        continue;
-      }
-      const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
-      if (coarse) ++stats_.coarse;
-      draws_.push_back(
-          {r, model, &MeshFor(coarse ? model->coarse : model->vertices, model->bones.size() == 1),
-           world4, angles, scale.x * scale.y * scale.z < 0, distance});
+  for (ModelRenderer* r : list ? list->models() : kNoModels) {
+    if (!r || !r->isActiveAndEnabled()) continue;
+    const ModelData* model = r->Model();
+    if (model && model->animal && !animals) continue;
+    if (!model) {
+      WarnOnce("model:" + r->model, "ModelRenderer on \"" + r->gameObject()->Path() +
+                                        "\": no model named \"" + r->model +
+                                        "\"; nothing is drawn");
+      continue;
     }
+    Transform* t = r->transform();
+    Vector3 scale = t->lossyScale() * r->scale;
+    Matrix4 world4 = Matrix4::TRS(t->position(), t->rotation(), scale) *
+                     Matrix4::Translate(r->offset) *
+                     Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
+    if (animals && !model->animal) {
+      Mix(mapContents_, r->GetInstanceID());
+      Mix(mapContents_, model);
+      Mix(mapContents_, world4);
+      Mix(mapContents_, r->colour);
+    }
+
+    // The pose advances even when the model is out of view, so it does not jump on return.
+    PoseAngles angles;
+    if (model->animal) {
+      ModelRenderer::PoseState& ps = r->poseState();
+      Pose want = r->CurrentPose();
+      if (!ps.started) {
+        ps = {want, want, 1e9f, 0, true};
+      } else if (want != ps.shown) {
+        ps.previous = ps.shown;
+        ps.shown = want;
+        ps.sinceChange = 0;
+      }
+      ps.sinceChange += dt;
+      ps.cycle += dt;
+      angles = ComputePose(*model, ps.shown, ps.cycle);
+      const float blendTime = 0.2f;  // seconds from one pose to the next
+      if (ps.sinceChange < blendTime)
+        angles = PoseAngles::Blend(ComputePose(*model, ps.previous, ps.cycle), angles,
+                                   ps.sinceChange / blendTime);
+    }
+
+    Vector3 centre = (model->boundsMin + model->boundsMax) * 0.5f;
+    float radius = ((model->boundsMax - model->boundsMin) * 0.5f).magnitude() * MaxAxis(scale) *
+                   (model->animal ? 1.4f : 1.0f);
+    const Vector3 worldCentre = world4.MultiplyPoint3x4(centre);
+    if (!frustum.SphereVisible(worldCentre, radius)) {
+      ++stats_.culled;
+      continue;
+    }
+    const float distance = (worldCentre - camPos).magnitude();
+    const ModelDetail detail = ModelLibrary::DetailFor(radius, distance, pixelsPerUnit);
+    if (detail == ModelDetail::Hidden) {
+      ++stats_.culled;
+      continue;
+    }
+    const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
+    if (coarse) ++stats_.coarse;
+    const std::vector<MeshVertex>& triangles = coarse ? model->coarse : model->vertices;
+    draws_.push_back({r, model, &MeshFor(triangles, model->bones.size() == 1), &triangles, world4,
+                      angles, scale.x * scale.y * scale.z < 0, distance});
+  }
 
   std::sort(draws_.begin(), draws_.end(),
             [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
@@ -754,6 +797,8 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
       for (InstanceGroup& e : groups_)
         if (e.mesh == d.mesh && e.mirrored == d.mirrored) g = &e;
       if (!g) g = &groups_.emplace_back(InstanceGroup{d.mesh, d.mirrored, {}});
+      if (capture_ && animals)
+        Capture(*d.triangles, 0, d.triangles->size(), &d.world, 1, d.renderer->colour, d.mirrored);
       gl::Instance in{};
       std::copy(d.world.m, d.world.m + 16, in.world);
       const Colour c = d.renderer->colour;
@@ -767,6 +812,13 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     for (size_t i = 0; i < bones_.size(); ++i) {
       Matrix4 m = d.world * bones_[i];
       std::copy(m.m, m.m + 16, boneUpload_.begin() + static_cast<std::ptrdiff_t>(i * 16));
+    }
+    if (capture_ && animals) {
+      captureBones_.clear();
+      for (const Matrix4& b : bones_)
+        captureBones_.push_back(d.world * b);
+      Capture(*d.triangles, 0, d.triangles->size(), captureBones_.data(), captureBones_.size(),
+              r->colour, d.mirrored);
     }
     const ModelProgram& p = UseModelProgram(true);
     glUniformMatrix4fv(p.bones, static_cast<GLsizei>(bones_.size()), GL_FALSE, boneUpload_.data());

@@ -40,6 +40,13 @@ class SceneRenderer {
   // view has changed (see MinimapCachePolicy); 0 when there is nothing to show.
   GLuint DrawMinimap(World& world, const Minimap& minimap, int w, int h);
 
+  // Benchmarks: while `out` is set, the main pass also writes every triangle it draws into
+  // it, in world space (terrain pieces in view, models with their poses and colours; not the
+  // shadows). While `mesh` is set, the main pass draws that one mesh in their place, with
+  // the same shader and sky: the reference a level frame is measured against.
+  void SetCapture(std::vector<MeshVertex>* out) { capture_ = out; }
+  void SetReference(const gl::GpuMesh* mesh) { reference_ = mesh; }
+
   struct Stats {
     int models = 0;  // drawn this frame
     int culled = 0;  // outside the view, or too small on the screen to show
@@ -69,7 +76,8 @@ class SceneRenderer {
   struct TerrainMesh {
     gl::GpuMesh mesh;
     std::vector<TerrainChunk> chunks;
-    std::string key;  // what it was built from; rebuilt when that changes
+    std::vector<MeshVertex> cpu;  // the same vertices, for the benchmarks' reference frame
+    std::string key;              // what it was built from; rebuilt when that changes
     bool used = false;
   };
 
@@ -95,6 +103,10 @@ class SceneRenderer {
   void DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
                   float pixelsPerUnit, bool animals);
   void FreeMinimapPicture(MinimapPicture& picture);
+  // Appends triangles[first, first + count) through `mats` (by each vertex's bone) to the
+  // capture, with the coat colour `tint` where its alpha is above 0.
+  void Capture(const std::vector<MeshVertex>& triangles, size_t first, size_t count,
+               const Matrix4* mats, size_t matCount, Colour tint, bool mirrored);
   void WarnOnce(const std::string& key, const std::string& text);
 
   ModelProgram skinned_;    // animals: each vertex follows its bone
@@ -111,6 +123,7 @@ class SceneRenderer {
     class ModelRenderer* renderer;
     const ModelData* model;
     const gl::GpuMesh* mesh;
+    const std::vector<MeshVertex>* triangles;  // the mesh's own copy
     Matrix4 world;
     PoseAngles angles;
     bool mirrored;
@@ -131,6 +144,9 @@ class SceneRenderer {
   // whose view did not move is drawn again only when this changed.
   std::uint64_t mapContents_ = 0;
   bool mainPass_ = false;  // drawing through the main camera (not a minimap's picture)
+  std::vector<MeshVertex>* capture_ = nullptr;
+  const gl::GpuMesh* reference_ = nullptr;
+  std::vector<Matrix4> captureBones_;
   std::map<int, TerrainMesh> terrains_;     // by the TerrainRenderer's instance id
   std::map<int, MinimapPicture> minimaps_;  // by the Minimap's instance id
   std::set<std::string> warned_;
