@@ -22,10 +22,11 @@
 namespace platform {
 namespace {
 
-// The model shader's body; SKINNED picks each vertex's bone from the palette, a static mesh
-// (terrain) uses the one matrix in the palette's first place, which spares a software
-// renderer the per-vertex gather from the uniform array; INSTANCED (props) reads each copy's
-// matrix and coat colour from its instance attributes, so all copies of a prop are one draw.
+// The model shader's body, in three builds: plain (terrain) uses the one matrix in the
+// palette's first place; INSTANCED (props) reads each copy's matrix and coat colour from its
+// instance attributes, so all copies of a prop are one draw; SKINNED and INSTANCED together
+// (animals of one kind) read each copy's bones from a uniform block, at
+// gl_InstanceID * uBonesPerCopy, and its coat colour from its instance attributes.
 const char* kModelVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -39,7 +40,12 @@ layout(location = 7) in vec4 aWorld3;
 layout(location = 8) in vec4 aTint;
 #endif
 uniform mat4 uViewProj;
+#if SKINNED && INSTANCED
+layout(std140) uniform Bones { mat4 uBlock[256]; };
+uniform int uBonesPerCopy;
+#else
 uniform mat4 uBones[16];
+#endif
 uniform vec4 uTint;       // rgb: the coat colour in place of the model's; a: 1 when it applies
 uniform vec3 uLightDir;   // the way the sunlight travels, world space, unit length
 uniform vec3 uLightColour;
@@ -48,12 +54,12 @@ uniform vec3 uCameraPos;
 uniform vec4 uFog;        // rgb: colour; a: density per world unit, 0 without fog
 out vec3 vColour;
 void main() {
-#if INSTANCED
+#if SKINNED && INSTANCED
+  mat4 m = uBlock[gl_InstanceID * uBonesPerCopy + int(aExtra.x + 0.5)];
+  vec4 tint = aTint;
+#elif INSTANCED
   mat4 m = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
   vec4 tint = aTint;
-#elif SKINNED
-  mat4 m = uBones[int(aExtra.x + 0.5)];
-  vec4 tint = uTint;
 #else
   mat4 m = uBones[0];
   vec4 tint = uTint;
@@ -303,9 +309,10 @@ SceneRenderer::~SceneRenderer() {
   if (shadow_.id) glDeleteProgram(shadow_.id);
   for (auto& [id, m] : minimaps_)
     FreeMinimapPicture(m);
-  if (skinned_.id) glDeleteProgram(skinned_.id);
   if (static_.id) glDeleteProgram(static_.id);
   if (instanced_.id) glDeleteProgram(instanced_.id);
+  if (herd_.id) glDeleteProgram(herd_.id);
+  if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (sky_.id) glDeleteProgram(sky_.id);
 }
@@ -325,15 +332,25 @@ bool SceneRenderer::BuildModelProgram(bool skinned, bool instanced, ModelProgram
   p.ambient = glGetUniformLocation(p.id, "uAmbient");
   p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
   p.fog = glGetUniformLocation(p.id, "uFog");
+  p.bonesPerCopy = glGetUniformLocation(p.id, "uBonesPerCopy");
+  if (skinned && instanced) {
+    const GLuint block = glGetUniformBlockIndex(p.id, "Bones");
+    if (block == GL_INVALID_INDEX) {
+      error = "the animals' shader has no bone block";
+      return false;
+    }
+    glUniformBlockBinding(p.id, block, 0);
+  }
   return true;
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  if (!BuildModelProgram(true, false, skinned_, error) ||
-      !BuildModelProgram(false, false, static_, error) ||
-      !BuildModelProgram(false, true, instanced_, error))
+  if (!BuildModelProgram(false, false, static_, error) ||
+      !BuildModelProgram(false, true, instanced_, error) ||
+      !BuildModelProgram(true, true, herd_, error))
     return false;
   glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(1, &boneBuffer_);
   sky_.id = gl::BuildProgram(kSkyVertex, kColourFragment, error);
   if (!sky_.id) return false;
   sky_.viewProj = glGetUniformLocation(sky_.id, "uViewProj");
@@ -439,7 +456,7 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     Mix(mapContents_, lightColour);
     Mix(mapContents_, rs.ambientLight);
   }
-  for (const ModelProgram* p : {&skinned_, &static_, &instanced_}) {
+  for (const ModelProgram* p : {&static_, &instanced_, &herd_}) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
@@ -453,7 +470,7 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
 
   if (reference_ && animals) {
     // The reference frame: everything the level showed, already in world space, one call.
-    const ModelProgram& p = UseModelProgram(false);
+    const ModelProgram& p = UseStaticProgram();
     const Matrix4 identity;
     glUniformMatrix4fv(p.bones, 1, GL_FALSE, identity.m);
     glUniform4f(p.tint, 0, 0, 0, 0);
@@ -494,8 +511,8 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
   glDisable(GL_CULL_FACE);
 }
 
-const SceneRenderer::ModelProgram& SceneRenderer::UseModelProgram(bool skinned) {
-  const ModelProgram* p = skinned ? &skinned_ : &static_;
+const SceneRenderer::ModelProgram& SceneRenderer::UseStaticProgram() {
+  const ModelProgram* p = &static_;
   if (p != current_) glUseProgram(p->id);
   current_ = p;
   return *p;
@@ -638,7 +655,7 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
         tm.chunks.push_back({starts[i], starts[i + 1] - starts[i], lo[i], hi[i]});
       tm.key = key;
     }
-    const ModelProgram& p = UseModelProgram(false);
+    const ModelProgram& p = UseStaticProgram();
     glUniformMatrix4fv(p.bones, 1, GL_FALSE, model.m);
     glUniform4f(p.tint, 0, 0, 0, 0);
     glBindVertexArray(tm.mesh.vao);
@@ -763,8 +780,8 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
     if (coarse) ++stats_.coarse;
     const std::vector<MeshVertex>& triangles = coarse ? model->coarse : model->vertices;
-    draws_.push_back({r, model, &MeshFor(triangles, model->bones.size() == 1), &triangles, world4,
-                      angles, scale.x * scale.y * scale.z < 0, distance});
+    draws_.push_back({r, model, &MeshFor(triangles, true), &triangles, world4, angles,
+                      scale.x * scale.y * scale.z < 0, distance});
   }
 
   std::sort(draws_.begin(), draws_.end(),
@@ -772,6 +789,7 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
   // Models with bones one draw each; the copies of each prop mesh in one instanced draw, the
   // groups in the order of their nearest copy.
   groups_.clear();
+  herds_.clear();
   shadows_.clear();
   for (const ModelDraw& d : draws_) {
     ++stats_.models;
@@ -808,11 +826,6 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     }
     const ModelRenderer* r = d.renderer;
     BoneMatrices(*d.model, d.angles, bones_);
-    boneUpload_.resize(bones_.size() * 16);
-    for (size_t i = 0; i < bones_.size(); ++i) {
-      Matrix4 m = d.world * bones_[i];
-      std::copy(m.m, m.m + 16, boneUpload_.begin() + static_cast<std::ptrdiff_t>(i * 16));
-    }
     if (capture_ && animals) {
       captureBones_.clear();
       for (const Matrix4& b : bones_)
@@ -820,17 +833,47 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
       Capture(*d.triangles, 0, d.triangles->size(), captureBones_.data(), captureBones_.size(),
               r->colour, d.mirrored);
     }
-    const ModelProgram& p = UseModelProgram(true);
-    glUniformMatrix4fv(p.bones, static_cast<GLsizei>(bones_.size()), GL_FALSE, boneUpload_.data());
+    // Copies of one animal mesh share a draw, as many as the bone block holds.
+    const size_t perCopy = bones_.size();
+    const size_t copiesPerDraw = std::max<size_t>(1, kBlockBones / std::max<size_t>(perCopy, 1));
+    HerdGroup* g = nullptr;
+    for (HerdGroup& e : herds_)
+      if (e.mesh == d.mesh && e.mirrored == d.mirrored && e.instances.size() < copiesPerDraw)
+        g = &e;
+    if (!g) {
+      g = &herds_.emplace_back();
+      g->mesh = d.mesh;
+      g->mirrored = d.mirrored;
+      g->bonesPerCopy = static_cast<int>(perCopy);
+    }
+    for (const Matrix4& b : bones_) {
+      const Matrix4 m = d.world * b;
+      g->bones.insert(g->bones.end(), m.m, m.m + 16);
+    }
+    gl::Instance in{};
     if (r->colour.a > 0)
-      glUniform4f(p.tint, r->colour.r, r->colour.g, r->colour.b, 1);
-    else
-      glUniform4f(p.tint, 0, 0, 0, 0);
-    // A mirrored object turns its faces inside out.
-    if (d.mirrored) glFrontFace(GL_CCW);
-    glBindVertexArray(d.mesh->vao);
-    gl::DrawAll(*d.mesh);
-    if (d.mirrored) glFrontFace(GL_CW);
+      in.tint[0] = r->colour.r, in.tint[1] = r->colour.g, in.tint[2] = r->colour.b, in.tint[3] = 1;
+    g->instances.push_back(in);
+  }
+  if (!herds_.empty()) {
+    glUseProgram(herd_.id);
+    current_ = &herd_;
+    for (const HerdGroup& g : herds_) {
+      glBindBuffer(GL_UNIFORM_BUFFER, boneBuffer_);
+      glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(g.bones.size() * sizeof(float)),
+                   g.bones.data(), GL_STREAM_DRAW);
+      glBindBufferBase(GL_UNIFORM_BUFFER, 0, boneBuffer_);
+      glUniform1i(herd_.bonesPerCopy, g.bonesPerCopy);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(g.instances.size() * sizeof(gl::Instance)),
+                   g.instances.data(), GL_STREAM_DRAW);
+      // A mirrored object turns its faces inside out.
+      if (g.mirrored) glFrontFace(GL_CCW);
+      glBindVertexArray(g.mesh->vao);
+      gl::DrawInstances(*g.mesh, static_cast<GLsizei>(g.instances.size()));
+      if (g.mirrored) glFrontFace(GL_CW);
+    }
   }
   if (groups_.empty()) return;
   glUseProgram(instanced_.id);

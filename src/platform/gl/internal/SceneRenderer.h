@@ -60,7 +60,7 @@ class SceneRenderer {
   struct ModelProgram {
     GLuint id = 0;
     GLint viewProj = -1, bones = -1, tint = -1, lightDir = -1, lightColour = -1, ambient = -1,
-          cameraPos = -1, fog = -1;
+          cameraPos = -1, fog = -1, bonesPerCopy = -1;
   };
   struct SkyProgram {
     GLuint id = 0;
@@ -90,7 +90,7 @@ class SceneRenderer {
   };
 
   bool BuildModelProgram(bool skinned, bool instanced, ModelProgram& p, std::string& error);
-  const ModelProgram& UseModelProgram(bool skinned);
+  const ModelProgram& UseStaticProgram();
   // The GPU copy of a model's full or coarse mesh; `instanced` meshes are drawn as copies
   // (props).
   const gl::GpuMesh& MeshFor(const std::vector<MeshVertex>& triangles, bool instanced);
@@ -109,10 +109,12 @@ class SceneRenderer {
                const Matrix4* mats, size_t matCount, Colour tint, bool mirrored);
   void WarnOnce(const std::string& key, const std::string& text);
 
-  ModelProgram skinned_;    // animals: each vertex follows its bone
   ModelProgram static_;     // terrain: one matrix for the whole mesh
   ModelProgram instanced_;  // props: each copy's matrix from the instance buffer
   GLuint instanceBuffer_ = 0;
+  ModelProgram herd_;  // animals: copies of one mesh, each with its bones from boneBuffer_
+  GLuint boneBuffer_ = 0;
+  static constexpr size_t kBlockBones = 256;  // matrices in the shader's bone block (16 KB)
   const ModelProgram* current_ = nullptr;
   SkyProgram sky_;
   gl::GpuMesh skyDome_;
@@ -137,6 +139,16 @@ class SceneRenderer {
     std::vector<gl::Instance> instances;
   };
   std::vector<InstanceGroup> groups_;
+  // The copies of one animal mesh in view: their bone matrices (16 floats each, world space)
+  // and coat colours, drawn in one call.
+  struct HerdGroup {
+    const gl::GpuMesh* mesh = nullptr;
+    bool mirrored = false;
+    int bonesPerCopy = 0;
+    std::vector<float> bones;
+    std::vector<gl::Instance> instances;
+  };
+  std::vector<HerdGroup> herds_;
   std::vector<gl::Instance> shadows_;  // one under each animal drawn this frame
   ModelProgram shadow_;
   gl::GpuMesh shadowDisc_;
@@ -151,7 +163,6 @@ class SceneRenderer {
   std::map<int, MinimapPicture> minimaps_;  // by the Minimap's instance id
   std::set<std::string> warned_;
   std::vector<Matrix4> bones_;
-  std::vector<float> boneUpload_;
   Stats stats_;
 };
 
