@@ -786,14 +786,19 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
 
   std::sort(draws_.begin(), draws_.end(),
             [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
-  // Models with bones one draw each; the copies of each prop mesh in one instanced draw, the
-  // groups in the order of their nearest copy.
+  QueueCopies(animals);
+  DrawQueuedCopies();
+}
+
+void SceneRenderer::QueueCopies(bool mainPass) {
+  // The copies of each mesh in one instanced draw, the groups in the order of their nearest
+  // copy; a shadow under every animal.
   groups_.clear();
   herds_.clear();
   shadows_.clear();
   for (const ModelDraw& d : draws_) {
     ++stats_.models;
-    if (d.model->animal && animals) {
+    if (d.model->animal && mainPass) {
       // The shadow lies where the animal stands, stretched along its body.
       const Transform* t = d.renderer->transform();
       const Vector3 scale = t->lossyScale() * d.renderer->scale;
@@ -815,7 +820,7 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
       for (InstanceGroup& e : groups_)
         if (e.mesh == d.mesh && e.mirrored == d.mirrored) g = &e;
       if (!g) g = &groups_.emplace_back(InstanceGroup{d.mesh, d.mirrored, {}});
-      if (capture_ && animals)
+      if (capture_ && mainPass)
         Capture(*d.triangles, 0, d.triangles->size(), &d.world, 1, d.renderer->colour, d.mirrored);
       gl::Instance in{};
       std::copy(d.world.m, d.world.m + 16, in.world);
@@ -826,7 +831,7 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     }
     const ModelRenderer* r = d.renderer;
     BoneMatrices(*d.model, d.angles, bones_);
-    if (capture_ && animals) {
+    if (capture_ && mainPass) {
       captureBones_.clear();
       for (const Matrix4& b : bones_)
         captureBones_.push_back(d.world * b);
@@ -855,6 +860,9 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
       in.tint[0] = r->colour.r, in.tint[1] = r->colour.g, in.tint[2] = r->colour.b, in.tint[3] = 1;
     g->instances.push_back(in);
   }
+}
+
+void SceneRenderer::DrawQueuedCopies() {
   if (!herds_.empty()) {
     glUseProgram(herd_.id);
     current_ = &herd_;

@@ -102,6 +102,11 @@ class SceneRenderer {
   void DrawTerrains(World& world, const Matrix4& viewProj);
   void DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
                   float pixelsPerUnit, bool animals);
+  // After DrawModels has gathered the models in view (draws_, nearest first): groups them
+  // into instanced draws by mesh (and a shadow under each animal in the main pass), then
+  // draws the groups.
+  void QueueCopies(bool mainPass);
+  void DrawQueuedCopies();
   void FreeMinimapPicture(MinimapPicture& picture);
   // Appends triangles[first, first + count) through `mats` (by each vertex's bone) to the
   // capture, with the coat colour `tint` where its alpha is above 0.
