@@ -153,6 +153,21 @@ ICONS = {
                                33 - (20 if k % 2 == 0 else 8.5) * math.cos(math.radians(36 * k)))
                               for k in range(10)])]),
     ]),
+    # The route markers on the minimap: a way point's pennant, a drop point's arrow down
+    # onto its spot, a finish's chequered flag.
+    "WayPoint": ("#FFF1C9", [
+        ("#5A5650", [rect(22, 12, 26, 54)]),
+        ("#E0A12A", [polygon([(26, 13), (48, 21), (26, 30)])]),
+    ]),
+    "DropPoint": ("#D8F0D4", [
+        ("#2F7D3A", [rect(28, 12, 36, 32), polygon([(18, 30), (46, 30), (32, 46)]), ellipse(32, 51, 12, 3)]),
+    ]),
+    "Finish": ("#F4F4F4", [
+        ("#5A5650", [rect(17, 12, 21, 54)]),
+        ("#1E1E1E", [rect(21, 13, 49, 35)]),
+        ("#F4F4F4", [rect(21 + 7 * c, 13 + 5.5 * r, 28 + 7 * c, 18.5 + 5.5 * r)
+                     for r in range(4) for c in range(4) if (r + c) % 2 == 0]),
+    ]),
     # The on-screen joystick's knob: a plain light disc with the badges' rim.
     "Knob": ("#F2F2F2", []),
 }

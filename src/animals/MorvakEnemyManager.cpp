@@ -1,6 +1,7 @@
 // An animal of the world: alert, flight and chase, damage and death, the carcass.
 #include "animals/MorvakEnemyManager.h"
 
+#include <cmath>
 #include <limits>
 
 #include "audio/SoundScript.h"
@@ -41,7 +42,6 @@ constexpr float kAlertCheckRate = 1;      // seconds
 constexpr float kAttackCheckRate = 1;     // seconds
 constexpr float kCrossFade = 0.2f;        // seconds, fixed time
 constexpr float kCryDelay = 1;            // seconds from the blow to the cry
-constexpr float kReloadDelay = 2;         // seconds from a completing kill to the level end
 constexpr float kIconDelay = 10;          // seconds from a kill to the minimap icon's removal
 constexpr float kCarcassLifetime = 45;    // seconds from the death to an uneaten carcass's end
 constexpr float kRemainsLifetime = 3;     // seconds the eaten-up remains fall before going
@@ -49,6 +49,8 @@ constexpr float kBite = 0.07f;            // body mass per bite
 constexpr float kBiteHealth = 0.01f;      // player health per bite
 constexpr float kMeterLead = 0.04f;       // the meters show a little more than is left
 constexpr float kFarthestWayPoint = 500;  // way points this far or farther are never chosen
+
+constexpr const char* kSpeedParameter = "Speed";  // float, units per second over the ground
 
 // The instruction panel's hints, by child index.
 constexpr int kHintKillMore = 1;
@@ -136,6 +138,11 @@ void MorvakEnemyManager::Update() {
   if (target && isalive && agent &&
       Vector3::Distance(target->position(), transform()->position()) > stoppingDistance)
     agent->SetDestination(target->position());
+  // For the look only: an animal that has caught up stands instead of running on the spot.
+  if (AnimController && agent) {
+    const Vector3 v = agent->velocity();
+    AnimController->SetFloat(kSpeedParameter, std::sqrt(v.x * v.x + v.z * v.z));
+  }
   ControlAttackBehaviour();
 }
 
@@ -472,6 +479,9 @@ namespace {
 bool AboveZero(const float& v) {
   return v > 0;
 }
+bool Named(const std::string& v) {
+  return !v.empty();
+}
 
 const bool kRegistered = platform::RegisterClass<MorvakEnemyManager>(
     "MorvakEnemyManager", [](platform::ClassBuilder<MorvakEnemyManager>& c) {
@@ -491,6 +501,7 @@ const bool kRegistered = platform::RegisterClass<MorvakEnemyManager>(
           .Field("health", &M::health)
           .Field("stoppingDistance", &M::stoppingDistance)
           .Field("EnemyName", &M::EnemyName)
+          .Require(&M::EnemyName, &Named, "a kind's name")  // tasks, cries, counters
           .Field("EnemyIcon", &M::EnemyIcon)
           .Field("pc", &M::pc)
           .Field("EatyButton", &M::EatyButton)

@@ -1,4 +1,4 @@
-// The player's animal: vitals, death, the prey scan, meat eating and its triggers.
+// The player's animal: vitals, death, the prey scan, meat eating, its triggers and carrying.
 #include "player/MorvakController.h"
 
 #include <algorithm>
@@ -45,6 +45,16 @@ constexpr float kHurt = 0.05f;          // health per blow
 constexpr float kMeatStep = 0.02f;      // eat-bar fill per frame of eating
 constexpr int kLastLevel = 20;          // "Level" after the last level is won
 constexpr int kNoSuccessor = -1;
+constexpr float kPickDropTime = 0.5f;  // seconds of the pick and drop animations
+
+// The levels of the guidance table, each as its Snow and its Jungle level number.
+struct LevelPair {
+  int snow, jungle;
+};
+constexpr LevelPair kFirstCarry{2, 10};    // carry past Level3WayPoint to Level3DropPoint
+constexpr LevelPair kEscort{7, 3};         // the Level8WayPoints chain to Level8FinishPoint
+constexpr LevelPair kFamilyCarry{8, 13};   // carry to Level9DropPoint
+constexpr LevelPair kRabbitCarry{13, 15};  // carry the rabbit to Level13DropPoint
 
 // The meat chains: the piece each piece reveals when eaten.
 constexpr int kMeatSuccessor[8] = {1, kNoSuccessor, 3, 4, 5, kNoSuccessor, 7, kNoSuccessor};
@@ -59,6 +69,12 @@ MorvakEnemyManager* AnimalOf(GameObject* go) {
 
 void Show(GameObject* go, bool on) {
   if (go) go->SetActive(on);
+}
+
+// Takes an object's marker off the minimap (it has none left after the first time).
+void DestroyIconOf(GameObject* go) {
+  if (!go) return;
+  if (auto* icon = go->GetComponent<platform::MinimapIcon>()) icon->DestroyIcon();
 }
 
 }  // namespace
@@ -338,6 +354,7 @@ PersonelnputScript* MorvakController::ActionInput() const {
 
 void MorvakController::OnTriggerEnter(platform::Collider* other) {
   MorvakGameManager* gm = GM.get();
+  // Each test reads the tag again: a finish line re-tags itself before the finish test.
   if (other->CompareTag(tags::kCave)) {
     if (gm && gm->SleepButton)
       gm->SleepButton->SetActive(true);
@@ -349,6 +366,35 @@ void MorvakController::OnTriggerEnter(platform::Collider* other) {
     Show(EatMeatButton.get(), true);
     Show(EatMeatTopContainer.get(), true);
   }
+  if (other->CompareTag(tags::kDirectionPoint)) {
+    if (AtLevel(kFirstCarry.snow, kFirstCarry.jungle) && gm) {
+      if (GameObject* point = Marker(gm->Level3WayPoint, "Level3WayPoint")) {
+        point->SetActive(false);
+        DestroyIconOf(point);
+      }
+    }
+    if (AtLevel(kEscort.snow, kEscort.jungle)) AdvanceWayPoints(other->gameObject());
+  }
+  if (other->CompareTag(tags::kPickUp)) {
+    if (PickUpButton)
+      PickUpButton->SetActive(true);
+    else
+      FaultOnce("PickUpButton is not set: a carcass cannot be picked up");
+    if (AtLevel(kFirstCarry.snow, kFirstCarry.jungle) && gm)
+      ShowMarker(gm->Level3WayPoint, "Level3WayPoint");
+  }
+  if (other->CompareTag(tags::kDropPoint)) {
+    if (DropButton)
+      DropButton->SetActive(true);
+    else
+      FaultOnce("DropButton is not set: a carcass cannot be dropped");
+    if (AtLevel(kFirstCarry.snow, kFirstCarry.jungle) && gm)
+      DestroyMarkerIcon(gm->Level3DropPoint, "Level3DropPoint");
+    if (AtLevel(kFamilyCarry.snow, kFamilyCarry.jungle) && gm)
+      DestroyMarkerIcon(gm->Level9DropPoint, "Level9DropPoint");
+  }
+  if (other->CompareTag(tags::kFinishLine)) ReachFinishLine(other);
+  if (other->CompareTag(tags::kFinish)) ReachFinish(other);
 }
 
 void MorvakController::OnTriggerExit(platform::Collider* other) {
@@ -361,6 +407,179 @@ void MorvakController::OnTriggerExit(platform::Collider* other) {
     Show(EatMeatTopContainer.get(), false);
     alloweat = false;
   }
+  // Leaving a drop point keeps the drop button: the carcass may still be dropped.
+  if (other->CompareTag(tags::kPickUp)) Show(PickUpButton.get(), false);
+}
+
+// ---- guidance ----
+
+bool MorvakController::AtLevel(int snowLevel, int jungleLevel) {
+  const int level = PlayerPrefs::GetInt(keys::kLevel);
+  const std::string mode = PlayerPrefs::GetString(keys::kMode);
+  return (mode == modes::kSnow && level == snowLevel) ||
+         (mode == modes::kJungle && level == jungleLevel);
+}
+
+GameObject* MorvakController::Marker(const ObjectRef& ref, const char* field) {
+  if (!ref) FaultOnce(std::string("the level manager's ") + field + " is not set");
+  return ref.get();
+}
+
+void MorvakController::ShowMarker(const ObjectRef& ref, const char* field) {
+  Show(Marker(ref, field), true);
+}
+
+void MorvakController::DestroyMarkerIcon(const ObjectRef& ref, const char* field) {
+  DestroyIconOf(Marker(ref, field));
+}
+
+void MorvakController::AdvanceWayPoints(GameObject* reached) {
+  MorvakGameManager* gm = GM.get();
+  if (!gm) return;
+  const std::vector<ObjectRef>& points = gm->Level8WayPoints;
+  constexpr size_t kPoints = 4;
+  if (points.size() != kPoints)
+    FaultOnce("the level manager's Level8WayPoints has " + std::to_string(points.size()) +
+              " entries, " + std::to_string(kPoints) + " expected");
+  // Downwards, so that the point switched on now is not switched off in the same walk. A
+  // point missing from the list is passed over: its successor (at last the finish point)
+  // comes on, and the route still leads home.
+  for (size_t i = std::min(points.size(), kPoints); i-- > 0;) {
+    GameObject* point = points[i].get();
+    if (!point) {
+      FaultOnce("the level manager's Level8WayPoints entry " + std::to_string(i) + " is not set");
+      continue;
+    }
+    if (!point->activeInHierarchy()) continue;
+    point->SetActive(false);
+    DestroyIconOf(reached);
+    GameObject* next = nullptr;
+    for (size_t k = i + 1; k < std::min(points.size(), kPoints) && !next; ++k)
+      next = points[k].get();
+    if (next)
+      next->SetActive(true);
+    else
+      ShowMarker(gm->Level8FinishPoint, "Level8FinishPoint");
+  }
+}
+
+// ---- finishes ----
+
+void MorvakController::ReachFinishLine(platform::Collider* line) {
+  line->gameObject()->tag = tags::kChange;
+  if (PlayerPrefs::GetString(keys::kWinner) == "Racer") {
+    Debug::Log("you already loose");
+    return;
+  }
+  PlayerPrefs::SetString(keys::kWinner, "Player");
+  MorvakGameManager* gm = GM.get();
+  if (!gm) {
+    PlayerPrefs::Save();
+    Fault("GM is not set: the finish line cannot end the level");
+    return;
+  }
+  // Through the won step: a level already won (a kill there, a finish before) is not won
+  // twice.
+  const bool first = gm->WonStep(this, *this);
+  if (!first) PlayerPrefs::Save();
+  Debug::Log("you win");
+  if (first) Debug::Log("reload finishline");
+}
+
+void MorvakController::ReachFinish(platform::Collider* finish) {
+  MorvakGameManager* gm = GM.get();
+  finish->gameObject()->tag = tags::kChange;
+  if (!gm) {
+    Fault("GM is not set: the finish cannot end the level");
+    return;
+  }
+  // A plain finish wins without the camera's rise.
+  gm->WonStep(nullptr, *this);
+}
+
+// ---- carrying ----
+
+void MorvakController::SetPickDrop(bool on) {
+  if (auto* animator = GetComponent<platform::Animator>())
+    animator->SetBool(anim::kPickDrop, on);
+  else
+    FaultOnce("no Animator on the animal: the pick and drop cannot be shown");
+}
+
+GameObject* MorvakController::CarriedModel() {
+  const std::string mode = PlayerPrefs::GetString(keys::kMode);
+  if (mode != modes::kSnow && mode != modes::kJungle) return nullptr;
+  const bool rabbit = AtLevel(kRabbitCarry.snow, kRabbitCarry.jungle);
+  const ObjectRef& model = rabbit ? PickUpRabbitObj : PickUpDearObj;
+  if (!model)
+    FaultOnce(std::string(rabbit ? "PickUpRabbitObj" : "PickUpDearObj") +
+              " is not set: nothing to carry");
+  return model.get();
+}
+
+void MorvakController::PickUpFunction() {
+  // The carrying buttons reach every selectable animal; only the one in play answers.
+  if (!isActiveAndEnabled()) return;
+  SetPickDrop(true);
+  Invoke("DropDelay", kPickDropTime);
+  Invoke("PickDelay", kPickDropTime);
+  Show(PickUpButton.get(), false);
+  MorvakGameManager* gm = GM.get();
+  if (!gm) {
+    FaultOnce("GM is not set: no drop point can be shown");
+    return;
+  }
+  if (AtLevel(kRabbitCarry.snow, kRabbitCarry.jungle))
+    ShowMarker(gm->Level13DropPoint, "Level13DropPoint");
+  if (AtLevel(kFamilyCarry.snow, kFamilyCarry.jungle))
+    ShowMarker(gm->Level9DropPoint, "Level9DropPoint");
+  if (AtLevel(kFirstCarry.snow, kFirstCarry.jungle))
+    ShowMarker(gm->Level3DropPoint, "Level3DropPoint");
+}
+
+void MorvakController::PickDelay() {
+  PickUpDeadObj = world()->FindWithTag(tags::kPickUp);
+  const std::string mode = PlayerPrefs::GetString(keys::kMode);
+  if (mode != modes::kSnow && mode != modes::kJungle) return;
+  if (!PickUpDeadObj) {
+    FaultOnce("no carcass tagged \"PickUp\" is left in the level to pick up");
+    return;
+  }
+  PickUpDeadObj->SetActive(false);
+  Show(CarriedModel(), true);
+}
+
+void MorvakController::DropDelay() {
+  SetPickDrop(false);
+}
+
+void MorvakController::DropFunction() {
+  if (!isActiveAndEnabled()) return;
+  Show(DropButton.get(), false);
+  PickUpFunctionEnd();
+}
+
+void MorvakController::PickUpFunctionEnd() {
+  SetPickDrop(true);
+  Invoke("DropDelay", kPickDropTime);
+  if (GameObject* model = CarriedModel()) {
+    if (auto* body = model->GetComponent<platform::Rigidbody>()) {
+      body->useGravity = true;
+      body->isKinematic = false;
+    } else {
+      FaultOnce("the carried model " + model->Path() + " has no Rigidbody: it cannot fall");
+    }
+    // It falls from the animal to the ground where it was let go.
+    GameObject* container = PickUpContainer.get();
+    if (!container) FaultOnce("PickUpContainer is not set: the dropped carcass lies at the top");
+    model->transform()->SetParent(container ? container->transform() : nullptr, true);
+  }
+  MorvakGameManager* gm = GM.get();
+  if (!gm) {
+    Fault("GM is not set: the drop cannot end the level");
+    return;
+  }
+  if (gm->WonStep(this, *this)) Debug::Log("reload pickupend");
 }
 
 // ---- registration ----
@@ -402,7 +621,12 @@ const bool kRegistered = platform::RegisterClass<MorvakController>(
           .Method("Eating", &M::Eating)
           .Method("FindEnemies", &M::FindEnemies)
           .Method("CheckNearestEnemy", &M::CheckNearestEnemy)
-          .Method("ReleaseBody", &M::ReleaseBody);
+          .Method("ReleaseBody", &M::ReleaseBody)
+          .Method("PickUpFunction", &M::PickUpFunction)
+          .Method("PickDelay", &M::PickDelay)
+          .Method("DropDelay", &M::DropDelay)
+          .Method("DropFunction", &M::DropFunction)
+          .Method("PickUpFunctionEnd", &M::PickUpFunctionEnd);
     });
 
 }  // namespace

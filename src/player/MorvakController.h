@@ -2,7 +2,18 @@
 // animals deal and the death that ends the level as lost; the once-a-second scan for animals
 // nearby (the prey-health panel, the carcass eat button, carcass bites); the level's meat
 // pieces, eaten by standing at one in the eating pose until its eat bar is full; and the
-// world triggers it walks into (caves offer sleep, meat offers eating).
+// world triggers it walks into: caves offer sleep, meat offers eating, direction points and
+// drop points lead it along a level's route (their markers come and go on the minimap),
+// a carcass tagged "PickUp" offers carrying, and finish volumes end a level.
+//
+// Carrying: the pick-up button starts the pick animation; half a second later the carcass
+// in the world is hidden and the carried model on the animal shown (the rabbit on Snow 13
+// and Jungle 15, the deer elsewhere). Inside a drop point the drop button lets go of it:
+// the model falls to the ground under PickUpContainer and the level is won.
+//
+// Finishes: a "FinishLine" decides a race through the store's "Winner" (the rival writes
+// "Racer" when it gets there first); a "Finish" simply wins. Either is re-tagged "Change"
+// when reached, so it fires once, for the player or the rival, whoever comes first.
 //
 // The level scene holds one such animal for every selectable animal; the level manager
 // activates the chosen one and makes it `CurrentPlayer`, so only that instance runs.
@@ -85,6 +96,14 @@ class MorvakController : public platform::Behaviour {
   // it), after something held it still for eating.
   void ReleaseBody();
 
+  // Carrying, called by the pick-up and drop buttons and by name 0.5 s later. The buttons
+  // call every selectable animal: one that is not in play ignores them.
+  void PickUpFunction();
+  void PickDelay();
+  void DropDelay();
+  void DropFunction();
+  void PickUpFunctionEnd();
+
   // Called by name (registered) from the repeating scan and the frame; not for other code.
   void StaminaIncreament();
   void OnDeath();
@@ -101,6 +120,22 @@ class MorvakController : public platform::Behaviour {
   void CompleteMeat();
   // The action input through the level manager's object, or null (the fault logged).
   PersonelnputScript* ActionInput() const;
+
+  // Carrying and guidance.
+  // The level plays one of two layouts given by their level numbers in each environment.
+  static bool AtLevel(int snowLevel, int jungleLevel);
+  // The model carried on this level: the rabbit on its layout, the deer elsewhere; null
+  // outside the two environments (nothing is carried there) or when the field is unset
+  // (reported once).
+  platform::GameObject* CarriedModel();
+  // A level manager's marker by its field name, or null (reported once).
+  platform::GameObject* Marker(const ObjectRef& ref, const char* field);
+  void ShowMarker(const ObjectRef& ref, const char* field);
+  void DestroyMarkerIcon(const ObjectRef& ref, const char* field);
+  void AdvanceWayPoints(platform::GameObject* reached);
+  void ReachFinishLine(platform::Collider* line);
+  void ReachFinish(platform::Collider* finish);
+  void SetPickDrop(bool on);
 
   bool bodyKinematic_ = true;          // the body's kinematic flag when the scene started
   std::vector<std::string> reported_;  // per-frame faults already reported

@@ -176,6 +176,18 @@ TEST(AnimalContent, FullHealthNotAboveZeroIsRefusedWithFileAndObject) {
   }
 }
 
+TEST(AnimalContent, AnAnimalWithoutAKindIsRefused) {
+  testing_support::TestWorld w;
+  EXPECT_FALSE(platform::SceneLoader::LoadText(w.world(),
+                                               R"({ "objects": [ { "name": "Stag", "components": [
+           { "type": "MorvakEnemyManager", "FullHealth": 1 } ] } ] })",
+                                               "herd.json"));
+  EXPECT_TRUE(
+      w.logged("herd.json: object \"Stag\", component MorvakEnemyManager, field "
+               "\"EnemyName\": must be a kind's name, found"))
+      << w.log();
+}
+
 // ---- alert, flight and chase ----
 
 TEST(AnimalAlert, ThePlayerMustComeStrictlyNearerThanEightUnits) {

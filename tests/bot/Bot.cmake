@@ -25,7 +25,12 @@ set(bot_stand_level 3)
 add_test(NAME bot.stand_still
          COMMAND sh -c "rm -rf \"$1\" && \"$2\" --data-dir \"$1\" --stand Snow $3 && grep -qx \"int \\\"Level\\\" $3\" \"$1/prefs.txt\""
                  bot ${bot_data}/stand $<TARGET_FILE:morvak_bot> ${bot_stand_level})
+# Hungry from the first blow: the morvak eats the carcass of each rhino it kills, through
+# the carcass eat button, bite by bite, and the level is still won.
+add_test(NAME bot.eats_carcasses
+         COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && \"$2\" --data-dir \"$1\" --trace --eat-below 0.99 Snow 19 >\"$1/bot.out\" 2>&1; s=$?; grep -v '^[0-9. -]*$' \"$1/bot.out\" | tail -n 20; [ $s = 0 ] && grep -q 'eating carcass' \"$1/bot.out\" && grep -q '^Snow 19: won' \"$1/bot.out\""
+                 bot ${bot_data}/eats_carcasses $<TARGET_FILE:morvak_bot>)
 list(TRANSFORM bot_levels REPLACE ":" "_" OUTPUT_VARIABLE bot_tests)
 list(TRANSFORM bot_tests PREPEND "bot.")
-set_tests_properties(${bot_tests} bot.stand_still PROPERTIES
+set_tests_properties(${bot_tests} bot.stand_still bot.eats_carcasses PROPERTIES
                      ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}" TIMEOUT 600)

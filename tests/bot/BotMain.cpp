@@ -1,6 +1,7 @@
 // morvak_bot: plays levels of the game headless, as a person would, and says how each went.
 //
-//   morvak_bot [--data-dir DIR] [--seed N] [--limit SECONDS] [--stand] [--trace] [MODE LEVEL...]
+//   morvak_bot [--data-dir DIR] [--seed N] [--limit SECONDS] [--eat-below H] [--stand] [--trace]
+//              [MODE LEVEL...]
 //
 // MODE is "Snow" or "Jungle" and applies to the level numbers after it; a LEVEL is the
 // stored level number, 0 to 19 (the menu's buttons show one more). With no level named it
@@ -48,14 +49,15 @@ const int kSnowLevels[] = {0, 1, 3, 5, 9, 10, 11, 12, 15, 16, 17, 18, 19};
 const int kJungleLevels[] = {0, 1, 2, 4, 5, 7, 8, 9, 14, 16, 17, 18, 19};
 
 const char* const kUsage =
-    "Usage: morvak_bot [--data-dir DIR] [--seed N] [--limit SECONDS] [--stand] [--trace] "
-    "[MODE LEVEL...]\n"
+    "Usage: morvak_bot [--data-dir DIR] [--seed N] [--limit SECONDS] [--eat-below H] [--stand]\n"
+    "                  [--trace] [MODE LEVEL...]\n"
     "Plays levels headless through the joystick, keys and button clicks.\n"
     "  MODE LEVEL...    Snow or Jungle, then stored level numbers 0 to 19 (the menu shows one\n"
     "                   more); with none, every kill and meal level of both modes\n"
     "  --data-dir DIR   the store's folder (a fresh temporary one by default)\n"
     "  --seed N         the random numbers' seed before each level (1)\n"
     "  --limit SECONDS  game time a level may take before it counts as lost (180)\n"
+    "  --eat-below H    eat a carcass when health (0 to 1) is below H (0.4)\n"
     "  --stand          stand still among aggressive animals: each level should be lost\n"
     "  --trace          print the bot's decisions and the game's log\n";
 
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
   std::string dataDir, mode;
   int seed = 1;
   float limit = 180;  // seconds of game time
-  bool stand = false, trace = false;
+  morvak::bot::BotOptions options;
   std::vector<LevelRun> runs;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -100,10 +102,15 @@ int main(int argc, char** argv) {
     } else if (a == "--limit") {
       if (!value(v) || !ParseInt(v, n) || n <= 0) return Usage("--limit needs seconds");
       limit = static_cast<float>(n);
+    } else if (a == "--eat-below") {
+      char* end = nullptr;
+      if (!value(v) || (options.eatBelow = std::strtof(v.c_str(), &end), *end) ||
+          !(options.eatBelow >= 0 && options.eatBelow <= 1))
+        return Usage("--eat-below needs a health from 0 to 1");
     } else if (a == "--stand") {
-      stand = true;
+      options.style = Style::StandStill;
     } else if (a == "--trace") {
-      trace = true;
+      options.trace = true;
     } else if (a == "Snow" || a == "Jungle") {
       mode = a;
     } else if (ParseInt(a, n)) {
@@ -129,7 +136,8 @@ int main(int argc, char** argv) {
     temporary = dataDir = pattern;
   }
   PlayerPrefs::Open(dataDir);
-  Debug::SetEcho(trace);
+  Debug::SetEcho(options.trace);
+  const bool stand = options.style == Style::StandStill;
 
   World world;
   InstallSceneProvider(world);
@@ -142,7 +150,7 @@ int main(int argc, char** argv) {
   for (const LevelRun& run : runs) {
     const size_t firstLine = Debug::Lines().size();
     Random::InitState(static_cast<std::uint32_t>(seed));
-    LevelBot bot(host, stand ? Style::StandStill : Style::Hunt, trace);
+    LevelBot bot(host, options);
     const LevelResult r = bot.Play(run.mode, run.level, limit);
     std::string line = run.mode + " " + std::to_string(run.level) + ": ";
     char seconds[32];

@@ -26,7 +26,6 @@ constexpr float kStanding = 0.01f;         // world units a frame: prey moving l
 constexpr float kSprintFrom = 6.0f;        // farther than this from its prey the morvak sprints
 constexpr float kEatDistance = 1.2f;       // morvak to carcass: the eat button shows below 2
 constexpr float kThreat = 5.0f;            // a live aggressive animal this near is fought
-constexpr float kLowHealth = 0.4f;         // below this the morvak goes to eat a carcass
 constexpr float kSafeFromAggressors = 12;  // no live aggressive animal this near a meal
 constexpr float kStandDistance = 3.0f;     // the stand-still style stops this near
 constexpr float kStuckCheck = 1.5f;        // seconds between headway checks
@@ -35,7 +34,7 @@ constexpr float kSidestep = 1.2f;          // seconds of steering to one side
 constexpr float kSidestepAngle = 75;       // degrees off the straight line
 constexpr float kGiveUpAfter = 40;         // seconds on one animal before trying another
 constexpr float kGiveUpFor = 25;           // seconds the animal is then left alone
-constexpr float kClickEvery = 0.25f;       // seconds between clicks of the same kind
+constexpr float kClickEvery = 0.25f;       // seconds between two clicks
 
 const char* const kManager = "MorvakGameManager";
 const char* const kController = "MorvakController";
@@ -48,8 +47,12 @@ Vector3 Flat(Vector3 v) {
 
 }  // namespace
 
-LevelBot::LevelBot(ScenarioHost& host, Style style, bool trace)
-    : host_(host), view_(host.world()), style_(style), trace_(trace) {}
+LevelBot::LevelBot(ScenarioHost& host, const BotOptions& options)
+    : host_(host),
+      view_(host.world()),
+      style_(options.style),
+      trace_(options.trace),
+      eatBelow_(options.eatBelow) {}
 
 LevelResult LevelBot::Play(const std::string& mode, int level, float limitSeconds) {
   LevelResult result;
@@ -143,9 +146,12 @@ void LevelBot::Decide() {
   }
   // While eating, the joystick is off and every other action is refused: wait for the meal.
   if (WorldView::FieldBool(input_, "Eating", false)) {
+    if (!eating_) Trace("eating " + goalWhat_);
+    eating_ = true;
     Release();
     return;
   }
+  eating_ = false;
 
   ReadSlots();
   ReadAnimals();
@@ -161,7 +167,7 @@ void LevelBot::Decide() {
     return;
   }
   // Hungry, and no aggressive animal about: eat a carcass.
-  if (health_ < kLowHealth && !AggressiveNear(at, kSafeFromAggressors)) {
+  if (health_ < eatBelow_ && !AggressiveNear(at, kSafeFromAggressors)) {
     if (const Animal* c = Nearest(false, false, false, std::numeric_limits<float>::max())) {
       if (!AggressiveNear(c->object->transform()->position(), kSafeFromAggressors)) {
         EatCarcass(c->object);

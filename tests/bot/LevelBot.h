@@ -48,9 +48,15 @@ struct LevelResult {
   std::string detail;  // why, for a level not won
 };
 
+struct BotOptions {
+  Style style = Style::Hunt;
+  bool trace = false;     // print each decision and, once a second, what the bot sees
+  float eatBelow = 0.4f;  // health (0..1) under which the morvak goes to eat a carcass
+};
+
 class LevelBot {
  public:
-  LevelBot(platform::ScenarioHost& host, Style style, bool trace);
+  LevelBot(platform::ScenarioHost& host, const BotOptions& options);
 
   // Starts `level` (the stored number, 0 to 19) of `mode` ("Snow", "Jungle") through the
   // store keys and the level scene, and plays it for at most `limitSeconds` of game time.
@@ -102,6 +108,7 @@ class LevelBot {
   WorldView view_;
   Style style_;
   bool trace_;
+  float eatBelow_;
 
   int frames_ = 0;
   platform::Ref<platform::GameObject> player_;
@@ -112,6 +119,7 @@ class LevelBot {
   std::vector<Animal> animals_;
   float health_ = 1;  // the morvak's health as the health bar shows it, 0..1
   bool joystickHeld_ = false;
+  bool eating_ = false;
   bool sprintWanted_ = false;
   std::string sprintKey_;  // the key held down for sprinting, "" while none is
   float lastClick_ = -10;

@@ -319,6 +319,18 @@ TEST_F(MorvakControllerTest, TheMealThatCompletesTheLevelWinsIt) {
   EXPECT_FALSE(onDisk.HasKey("UnlockLevel3"));
 }
 
+TEST_F(MorvakControllerTest, DyingAfterTheWinningMealStillWins) {
+  Begin("Snow", 0);
+  f.o.manager->TaskStatus = 1;  // one meal left
+  EatMeat(51);
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
+  pc->PlayerHealth = 0.01f;
+  pc->OnPlayerHurt();
+  EXPECT_FALSE(pc->isalive);
+  EXPECT_TRUE(f.StepUntilScene("MorvakWin"));
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
+}
+
 TEST_F(MorvakControllerTest, WinningTheLastLevelByMealUnlocksLevel21InEitherMode) {
   testing_support::TempDir dir;
   PlayerPrefs::Open(dir.path().string());

@@ -1,0 +1,59 @@
+// A companion that walks after its target.
+#include "player/MorvakFollow.h"
+
+#include "core/Names.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/reflect/Registry.h"
+
+namespace morvak {
+
+namespace {
+constexpr int kFollowing = 1;  // "animState" while walking after the target
+constexpr int kStopped = 3;    // "animState" inside a "Stop" volume
+}  // namespace
+
+void MorvakFollow::Start() {
+  agent = GetComponent<platform::NavMeshAgent>();
+  if (!agent || !Target) {
+    platform::Debug::LogError(gameObject()->Path() + "#MorvakFollow: " +
+                              (agent ? "Target is not set" : "no NavMeshAgent on the object") +
+                              ": it stands still");
+    return;
+  }
+  agent->SetDestination(Target->position());
+  SetState(kFollowing);
+}
+
+void MorvakFollow::Update() {
+  if (!agent || !Target) return;
+  agent->SetDestination(Target->position());
+}
+
+void MorvakFollow::OnTriggerEnter(platform::Collider* other) {
+  if (other->CompareTag(tags::kStop)) SetState(kStopped);
+}
+
+void MorvakFollow::OnTriggerExit(platform::Collider* other) {
+  if (other->CompareTag(tags::kStop)) SetState(kFollowing);
+}
+
+void MorvakFollow::SetState(int state) {
+  if (anim) anim->SetInteger(anim::kAnimState, state);
+}
+
+namespace {
+const bool kRegistered = platform::RegisterClass<MorvakFollow>(
+    "MorvakFollow", [](platform::ClassBuilder<MorvakFollow>& c) {
+      c.Base<platform::Behaviour>()
+          .Field("agent", &MorvakFollow::agent)
+          .Field("Target", &MorvakFollow::Target)
+          .Field("anim", &MorvakFollow::anim);
+    });
+}  // namespace
+
+}  // namespace morvak
