@@ -7,10 +7,12 @@ target_include_directories(morvak_bot PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJEC
 morvak_link_whole(morvak_bot ${MORVAK_PLATFORM_MODULES} morvak_game)
 
 set(bot_data ${PROJECT_BINARY_DIR}/bot-data)
+# The kill and meal levels of both modes, then the carrying, escort and mate's-finish ones.
 set(bot_levels
     Snow:0 Snow:1 Snow:3 Snow:5 Snow:9 Snow:10 Snow:11 Snow:12 Snow:15 Snow:16 Snow:17 Snow:18 Snow:19
     Jungle:0 Jungle:1 Jungle:2 Jungle:4 Jungle:5 Jungle:7 Jungle:8 Jungle:9 Jungle:14 Jungle:16
-    Jungle:17 Jungle:18 Jungle:19)
+    Jungle:17 Jungle:18 Jungle:19
+    Snow:2 Snow:6 Snow:7 Snow:8 Snow:13 Jungle:3 Jungle:10 Jungle:12 Jungle:13 Jungle:15)
 foreach(entry IN LISTS bot_levels)
   string(REPLACE ":" ";" parts ${entry})
   list(GET parts 0 mode)

@@ -43,17 +43,19 @@ struct LevelRun {
   int level = 0;
 };
 
-// The kill and meal levels: Snow layouts whose slots count kills and meals, and the Jungle
-// levels that replay those layouts.
-const int kSnowLevels[] = {0, 1, 3, 5, 9, 10, 11, 12, 15, 16, 17, 18, 19};
-const int kJungleLevels[] = {0, 1, 2, 4, 5, 7, 8, 9, 14, 16, 17, 18, 19};
+// The levels the bot knows how to play: the kill and meal levels of the Snow layouts and the
+// Jungle levels that replay them, then the carrying, escort and mate's-finish levels. (The
+// races, Snow 4 and 14, Jungle 6 and 11, are not among them yet.)
+const int kSnowLevels[] = {0, 1, 3, 5, 9, 10, 11, 12, 15, 16, 17, 18, 19, 2, 6, 7, 8, 13};
+const int kJungleLevels[] = {0, 1, 2, 4, 5, 7, 8, 9, 14, 16, 17, 18, 19, 3, 10, 12, 13, 15};
 
 const char* const kUsage =
     "Usage: morvak_bot [--data-dir DIR] [--seed N] [--limit SECONDS] [--eat-below H] [--stand]\n"
     "                  [--trace] [MODE LEVEL...]\n"
     "Plays levels headless through the joystick, keys and button clicks.\n"
     "  MODE LEVEL...    Snow or Jungle, then stored level numbers 0 to 19 (the menu shows one\n"
-    "                   more); with none, every kill and meal level of both modes\n"
+    "                   more); with none, every level the bot knows: the kill, meal,\n"
+    "                   carrying, escort and finish levels of both modes (not the races)\n"
     "  --data-dir DIR   the store's folder (a fresh temporary one by default)\n"
     "  --seed N         the random numbers' seed before each level (1)\n"
     "  --limit SECONDS  game time a level may take before it counts as lost (180)\n"
