@@ -566,6 +566,9 @@ void MorvakController::PickUpFunctionEnd() {
     if (auto* body = model->GetComponent<platform::Rigidbody>()) {
       body->useGravity = true;
       body->isKinematic = false;
+      // Let go, not thrown: it keeps none of the motion it had in the jaws.
+      body->SetVelocity({0, 0, 0});
+      body->SetAngularVelocity({0, 0, 0});
     } else {
       FaultOnce("the carried model " + model->Path() + " has no Rigidbody: it cannot fall");
     }
