@@ -70,6 +70,9 @@ void ContestScript::FixedUpdate() {
 }
 
 void ContestScript::OnTriggerEnter(Collider* other) {
+  // Its own finish, already taken: the race is over for it, it halts there.
+  if (other->CompareTag(tags::kChange) && FinishLine && other->transform() == FinishLine.get())
+    SetState(kHalted);
   if (!other->CompareTag(tags::kFinishLine)) return;
   if (SomeoneAhead(*other, *gameObject())) {
     gaveWay_ = other;

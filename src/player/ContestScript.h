@@ -8,6 +8,8 @@
 // already ("you win" is logged, nothing more) or the rival wins: "Winner" := "Racer", saved,
 // and DelayLoad 2 s later ends the level as lost ("Level" was not raised).
 //
+// A rival reaching its own finish line after another took it halts there and does nothing more.
+//
 // Dead heats. When the player and a rival (or two rivals) enter one finish line in the same
 // physics step, the contact told first would otherwise win, and that order is only the order
 // the objects were made in. Instead the racer farther across the line takes it: farther along

@@ -126,6 +126,7 @@ TEST_F(ContestTest, ThePlayerFirstWinsAndTheRivalsLaterArrivalCausesNothing) {
   rival->transform()->SetPosition({1, 0, 40});
   f.w.step();
   EXPECT_FALSE(f.w.logged("you loose"));
+  EXPECT_EQ(RivalState(), 3);  // it halts at its finish all the same
   EXPECT_TRUE(f.StepUntilScene("MorvakWin"));
   f.ReloadPrefs();
   EXPECT_EQ(PlayerPrefs::GetString("Winner"), "Player");
