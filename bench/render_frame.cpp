@@ -62,7 +62,7 @@ Text* Label(World& w, GameObject* parent, const char* text, int size) {
   auto* t = g->AddComponent<Text>();
   t->text = text;
   t->fontSize = size;
-  t->color = Color::white();
+  t->colour = Colour::white();
   t->alignment = Text::Alignment::MiddleCenter;
   return t;
 }
@@ -140,15 +140,15 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
   canvas->AddComponent<Canvas>();
   parts.canvas = canvas;
   GameObject* bar = UiObject(w, "HealthBG", canvas, {0, 1}, {170, -40}, {300, 30});
-  bar->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+  bar->AddComponent<Image>()->colour = {0, 0, 0, 0.5f};
   auto* fill =
       UiObject(w, "HealthBar", bar, {0.5f, 0.5f}, {0, 0}, {294, 24})->AddComponent<Image>();
-  fill->color = {0.85f, 0.15f, 0.1f, 1};
+  fill->colour = {0.85f, 0.15f, 0.1f, 1};
   fill->type = Image::Type::Filled;
   fill->SetFillAmount(0.7f);
   Label(w, bar, "Health 70%", 20);
   GameObject* stamina = UiObject(w, "StaminaBG", canvas, {0, 1}, {170, -80}, {300, 20});
-  stamina->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+  stamina->AddComponent<Image>()->colour = {0, 0, 0, 0.5f};
   Label(w, UiObject(w, "Objective", canvas, {0.5f, 1}, {0, -40}, {600, 60}),
         "Hunt 3 Deer and eat the meat", 26);
   const char* buttons[] = {"Attack", "Jump", "Sprint", "Eat", "Pause"};
@@ -157,19 +157,19 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
         w, buttons[i], canvas, {1, 0},
         {-80.0f - static_cast<float>(i % 3) * 110, 70.0f + static_cast<float>(i / 3) * 110},
         {96, 96});
-    b->AddComponent<Image>()->color = {0.2f, 0.5f, 0.9f, 0.8f};
+    b->AddComponent<Image>()->colour = {0.2f, 0.5f, 0.9f, 0.8f};
     b->AddComponent<Button>();
     Label(w, b, buttons[i], 20);
   }
-  UiObject(w, "Joystick", canvas, {0, 0}, {140, 140}, {200, 200})->AddComponent<Image>()->color = {
+  UiObject(w, "Joystick", canvas, {0, 0}, {140, 140}, {200, 200})->AddComponent<Image>()->colour = {
       1, 1, 1, 0.25f};
   GameObject* mm = UiObject(w, "Minimap", canvas, {1, 1}, {-120, -130}, {200, 200});
-  mm->AddComponent<Image>()->color = {0, 0, 0, 1};
+  mm->AddComponent<Image>()->colour = {0, 0, 0, 1};
   auto* minimap = mm->AddComponent<Minimap>();
   minimap->target = player;
   parts.minimap = mm;
   for (GameObject* p : prey)
-    p->AddComponent<MinimapIcon>()->color = {1, 0.3f, 0.2f, 1};
+    p->AddComponent<MinimapIcon>()->colour = {1, 0.3f, 0.2f, 1};
   parts.root = level;
   return parts;
 }

@@ -107,3 +107,13 @@ endif()
 if(TARGET morvak_game)
   include(${PROJECT_SOURCE_DIR}/tests/bot/Bot.cmake)
 endif()
+
+# The fuzz run (tools/fuzz/run, part of .ci/run): mutated scene and store files loaded over
+# the whole game, under the sanitizers in CI. A short seeded run is part of the suite.
+add_executable(morvak_fuzz ${PROJECT_SOURCE_DIR}/tools/fuzz/Fuzz.cpp)
+target_include_directories(morvak_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(morvak_fuzz PRIVATE MORVAK_SOURCE_ASSETS="${MORVAK_SOURCE_ASSETS}")
+morvak_link_whole(morvak_fuzz ${MORVAK_PLATFORM_MODULES} morvak_game)
+add_test(NAME fuzz.short COMMAND morvak_fuzz --seed 7 --iterations 2000 --seconds 30
+         --corpus ${MORVAK_SOURCE_ASSETS}/scenes --corpus ${PROJECT_SOURCE_DIR}/tests/fixtures/assets/scenes)
+set_tests_properties(fuzz.short PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}")

@@ -115,7 +115,7 @@ def setting_panel():
 
 def encyclopedia_panel():
     detail = obj("Detail", [layout((0, 0), (0.5, 1)), image(CELL, raycastTarget=False)], [
-        obj("Picture", [layout((0.5, 1), (0.5, 1), (210, 210), (0, -12), (0.5, 1)),
+        obj("Picture", [layout((0.1, 0.6), (0.9, 0.97)),
                         image(WHITE, sprite="Sprites/Animals/Lion", preserveAspect=True, raycastTarget=False)]),
         label("Description", FIRST_TEXT, 20, layout((0.05, 0.03), (0.95, 0.56)), WHITE, 1),
     ])

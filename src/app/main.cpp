@@ -84,6 +84,64 @@ int RunGame(World& world, bool rendering) {
   return 0;
 }
 
+// The store of saved progress: in --data-dir, else in the user's data folder.
+void OpenStore(const morvak::CommandLine& cl) {
+  const std::string dataDir = cl.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : cl.dataDir;
+  if (dataDir.empty())
+    Debug::LogError(
+        "No folder for saved progress (neither XDG_DATA_HOME nor HOME is set): progress is not "
+        "kept");
+  else
+    PlayerPrefs::Open(dataDir);
+}
+
+// The window and the sound card; false (with the reason on stderr) when there is no window.
+// Without a sound card the game plays silent.
+bool OpenWindowAndSound(World& world) {
+  std::string displayError;
+  if (!Display::Open(world, {.title = "Morvak"}, displayError)) {
+    std::fprintf(stderr,
+                 "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
+                 displayError.c_str());
+    return false;
+  }
+  auto mixer = std::make_unique<SdlMixerAudioBackend>();
+  std::string audioError;
+  if (mixer->Open(audioError))
+    world.GetService<AudioService>().SetOutput(std::move(mixer));
+  else
+    Debug::LogWarning("No sound: " + audioError);
+  return true;
+}
+
+bool LoadFirstScene(World& world, const std::string& name) {
+  if (world.LoadSceneNow(name)) return true;
+  std::fprintf(stderr, "morvak: the scene '%s' could not be loaded (see the log)\n", name.c_str());
+  return false;
+}
+
+// Plays the scenario (already read) from the --scene given, or from no scene.
+int RunScenario(World& world, const morvak::CommandLine& cl, const std::string& scenario,
+                bool rendering) {
+  morvak::AppHost host(world, rendering);
+  if (!cl.scene.empty() && !LoadFirstScene(world, cl.scene)) return 1;
+  platform::ScenarioRunner runner(host, std::cout);
+  return runner.RunText(scenario, cl.script);
+}
+
+int TakeScreenshot(World& world, const morvak::CommandLine& cl) {
+  const int frames = cl.frames > 0 ? cl.frames : kScreenshotFrames;
+  morvak::AppHost host(world, true);
+  for (int i = 0; i < frames; ++i)
+    host.Frame();
+  std::string why;
+  if (!host.Screenshot(cl.screenshot, why)) {
+    std::fprintf(stderr, "morvak: screenshot failed: %s\n", why.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,14 +179,7 @@ int main(int argc, char** argv) {
       cl.seedGiven
           ? cl.seed
           : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-
-  std::string dataDir = cl.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : cl.dataDir;
-  if (dataDir.empty())
-    Debug::LogError(
-        "No folder for saved progress (neither XDG_DATA_HOME nor HOME is set): progress is not "
-        "kept");
-  else
-    PlayerPrefs::Open(dataDir);
+  OpenStore(cl);
 
   World world;
   InstallSceneProvider(world);
@@ -139,54 +190,12 @@ int main(int argc, char** argv) {
   }
   world.GetService<InputService>();
   world.GetService<UIService>();
-  AudioService& audio = world.GetService<AudioService>();
-
+  world.GetService<AudioService>();
   const bool rendering = !cl.headless;
-  if (rendering) {
-    std::string displayError;
-    if (!Display::Open(world, {.title = "Morvak"}, displayError)) {
-      std::fprintf(stderr,
-                   "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
-                   displayError.c_str());
-      return 1;
-    }
-    auto mixer = std::make_unique<SdlMixerAudioBackend>();
-    std::string audioError;
-    if (mixer->Open(audioError))
-      audio.SetOutput(std::move(mixer));
-    else
-      Debug::LogWarning("No sound: " + audioError);
-  }
+  if (rendering && !OpenWindowAndSound(world)) return 1;
 
-  if (!cl.script.empty()) {
-    morvak::AppHost host(world, rendering);
-    if (!cl.scene.empty() && !world.LoadSceneNow(cl.scene)) {
-      std::fprintf(stderr, "morvak: the scene '%s' could not be loaded (see the log)\n",
-                   cl.scene.c_str());
-      return 1;
-    }
-    platform::ScenarioRunner runner(host, std::cout);
-    return runner.RunText(scenario, cl.script);
-  }
-
-  const std::string first = FirstScene(world, cl);
-  if (!world.LoadSceneNow(first)) {
-    std::fprintf(stderr, "morvak: the scene '%s' could not be loaded (see the log)\n",
-                 first.c_str());
-    return 1;
-  }
-
-  if (!cl.screenshot.empty()) {
-    const int frames = cl.frames > 0 ? cl.frames : kScreenshotFrames;
-    morvak::AppHost host(world, rendering);
-    for (int i = 0; i < frames; ++i)
-      host.Frame();
-    std::string why;
-    if (!host.Screenshot(cl.screenshot, why)) {
-      std::fprintf(stderr, "morvak: screenshot failed: %s\n", why.c_str());
-      return 1;
-    }
-    return 0;
-  }
+  if (!cl.script.empty()) return RunScenario(world, cl, scenario, rendering);
+  if (!LoadFirstScene(world, FirstScene(world, cl))) return 1;
+  if (!cl.screenshot.empty()) return TakeScreenshot(world, cl);
   return RunGame(world, rendering);
 }

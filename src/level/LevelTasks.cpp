@@ -63,7 +63,7 @@ std::string TargetLabel(const LevelLayout& layout, int slotIndex) {
   const TaskSlotRow& slot = layout.slots[static_cast<size_t>(slotIndex)];
   if (slotIndex == 0 && layout.plainFirstLabel) return std::to_string(slot.target);
   if (!slot.used()) return "";
-  return "/" + std::to_string(slot.target);
+  return std::string("/").append(std::to_string(slot.target));
 }
 
 const ModeLevelRules* RulesOfMode(std::string_view mode) {

@@ -316,6 +316,7 @@ const bool AdsInappManager::kRegistered = platform::RegisterClass<AdsInappManage
           .Property("instance", &AdsInappManager::InstanceField, &AdsInappManager::SetInstanceField)
           .Field("callbackFunction", &AdsInappManager::callbackFunction)
           .Field("lastAdShown", &AdsInappManager::lastAdShown)
+          .Names({"PlacementNetwork", "UnitNetwork"})
           .Field("unitInterDisplayed", &AdsInappManager::unitInterDisplayed)
           .Field("unitBannerFailed", &AdsInappManager::unitBannerFailed)
           .Field("moreAppsURL", &AdsInappManager::moreAppsURL)

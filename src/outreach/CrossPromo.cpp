@@ -124,10 +124,13 @@ platform::Routine CrossPromo::GetLink(std::string url) {
       link = StorePage(*id);
       if (auto* button =
               cpIcon ? cpIcon->gameObject()->GetComponent<platform::Button>() : nullptr) {
-        platform::Ref<CrossPromo> self(this);
-        button->AddListener([self] {
-          if (self) self->OnClickListener();
-        });
+        if (!listening_) {
+          platform::Ref<CrossPromo> self(this);
+          button->AddListener([self] {
+            if (self) self->OnClickListener();
+          });
+          listening_ = true;
+        }
       } else {
         Debug::LogWarning("CrossPromo: the icon has no button to tap");
       }
@@ -176,7 +179,7 @@ void CrossPromo::ShowCrossPromotionIcon() {
   }
   platform::Image* icon = i->cpIcon.get();
   icon->gameObject()->SetActive(true);
-  icon->color = platform::Color::white();
+  icon->colour = platform::Colour::white();
   if (auto* animator = icon->gameObject()->GetComponent<platform::Animator>())
     animator->SetBool(anim::kAnimate, true);
   i->pulseStart_ = platform::Time::unscaledTime();

@@ -93,8 +93,9 @@ class CrossPromo : public platform::Behaviour {
   std::string InstanceField() const;
   void SetInstanceField(std::string) {}
 
-  std::string linksHost_;  // the host the two addresses were made from
-  float pulseStart_ = 0;   // unscaled seconds when the icon was last shown
+  std::string linksHost_;   // the host the two addresses were made from
+  bool listening_ = false;  // the tap is wired to OnClickListener (once, whatever fetches again)
+  float pulseStart_ = 0;    // unscaled seconds when the icon was last shown
 };
 
 }  // namespace morvak

@@ -3,6 +3,7 @@
 // list.
 #include "profile/InfoBox.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "audio/MusicScript.h"
@@ -93,16 +94,11 @@ const char* const kMoreGames[][2] = {
 
 const std::vector<Achievement>& InfoBox::Achievements() {
   static const std::vector<Achievement> table = [] {
-    // Row names must outlive the table: built once from the kinds and the tiers.
-    static std::vector<std::string> names;
     std::vector<Achievement> rows;
     for (const char* kind : kinds::kCounted)
       for (int tier : kTiers)
-        names.push_back(keys::ClaimKey(kind, tier));
-    size_t n = 0;
-    for (const char* kind : kinds::kCounted)
-      for (int tier : kTiers)
-        rows.push_back({names[n++].c_str(), kind, tier, IsLargeKind(kind) ? 2 * tier : tier});
+        rows.push_back(
+            {keys::ClaimKey(kind, tier), kind, tier, IsLargeKind(kind) ? 2 * tier : tier});
     return rows;
   }();
   return table;
@@ -110,7 +106,7 @@ const std::vector<Achievement>& InfoBox::Achievements() {
 
 const Achievement* InfoBox::FindAchievement(const std::string& name) {
   for (const Achievement& a : Achievements())
-    if (name == a.name) return &a;
+    if (a.name == name) return &a;
   return nullptr;
 }
 
@@ -246,21 +242,31 @@ void InfoBox::InfoButtons(std::string ButtonName) {
 // ---- the settings panel ----
 
 void InfoBox::ButtonMethods(std::string MethodName) {
-  if (MethodName == "Sensitivity") {
-    if (!SensitivityBar) return Debug::LogError("InfoBox.SensitivityBar is not set");
-    PlayerPrefs::SetFloat(keys::kSensitivity, SensitivityBar->value());
-    PlayerPrefs::Save();
-  } else if (MethodName == "Music") {
-    if (!MusicToggle) return Debug::LogError("InfoBox.MusicToggle is not set");
-    if (!MusicScript::instance) return Debug::LogError("MusicScript.instance is not set");
-    MusicScript::instance->MusicControl(MusicToggle->isOn());
-  } else if (MethodName == "Sound") {
-    if (!SoundToggle) return Debug::LogError("InfoBox.SoundToggle is not set");
-    if (!SoundScript::instance) return Debug::LogError("SoundScript.instance is not set");
-    SoundScript::instance->SoundControl(SoundToggle->isOn());
-  } else if (MethodName == "AddPower") {
-    AddPower();
-  }
+  static constexpr ButtonAction<InfoBox> kButtons[] = {
+      {"Sensitivity", &InfoBox::SaveSensitivity},
+      {"Music", &InfoBox::SwitchMusic},
+      {"Sound", &InfoBox::SwitchSound},
+      {"AddPower", &InfoBox::AddPower},
+  };
+  DispatchButton(*this, kButtons, MethodName);
+}
+
+void InfoBox::SaveSensitivity() {
+  if (!SensitivityBar) return Debug::LogError("InfoBox.SensitivityBar is not set");
+  PlayerPrefs::SetFloat(keys::kSensitivity, SensitivityBar->value());
+  PlayerPrefs::Save();
+}
+
+void InfoBox::SwitchMusic() {
+  if (!MusicToggle) return Debug::LogError("InfoBox.MusicToggle is not set");
+  if (!MusicScript::instance) return Debug::LogError("MusicScript.instance is not set");
+  MusicScript::instance->MusicControl(MusicToggle->isOn());
+}
+
+void InfoBox::SwitchSound() {
+  if (!SoundToggle) return Debug::LogError("InfoBox.SoundToggle is not set");
+  if (!SoundScript::instance) return Debug::LogError("SoundScript.instance is not set");
+  SoundScript::instance->SoundControl(SoundToggle->isOn());
 }
 
 void InfoBox::AddPower() {

@@ -36,7 +36,7 @@ namespace morvak {
 
 // One achievement: its row name, the counter it reads, the threshold and the coins it pays.
 struct Achievement {
-  const char* name;     // "Deer10": the claim flag's key and the row object's name
+  std::string name;     // "Deer10": the claim flag's key and the row object's name
   const char* counter;  // the kind counter ("Deer")
   int threshold;        // the tier: 1, 5, 10 or 50
   int reward;           // coins: the tier for small kinds, twice the tier for large ones
@@ -119,6 +119,10 @@ class InfoBox : public platform::Behaviour {
   platform::GameObject* RowList() const;
   platform::PopUpDialog* Dialog() const;
   void Tell(const std::string& heading, const std::string& message) const;
+  // The rows of ButtonMethods.
+  void SaveSensitivity();
+  void SwitchMusic();
+  void SwitchSound();
   void AddPower();
 };
 

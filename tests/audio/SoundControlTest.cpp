@@ -23,9 +23,9 @@ class SoundControlTest : public ::testing::Test {
     control->unMuteSprite = unmute.get();
   }
   std::unique_ptr<platform::Sprite> mute =
-      platform::Sprite::Solid("Test/Mute", platform::Color::black());
+      platform::Sprite::Solid("Test/Mute", platform::Colour::black());
   std::unique_ptr<platform::Sprite> unmute =
-      platform::Sprite::Solid("Test/UnMute", platform::Color::white());
+      platform::Sprite::Solid("Test/UnMute", platform::Colour::white());
   testing_support::TestWorld w;
   platform::AudioSource* source = nullptr;
   platform::Image* image = nullptr;

@@ -78,7 +78,7 @@ class LevelFixture {
     platform::PlayerPrefs::Open(data_.path().string());
     for (int i = 0; i < 7; ++i)
       sprites_.push_back(
-          platform::Sprite::Solid("Test/Icon" + std::to_string(i), platform::Color::white()));
+          platform::Sprite::Solid("Test/Icon" + std::to_string(i), platform::Colour::white()));
     auto scenes = std::make_unique<CodeScenes>();
     scenes->scenes["MorvakGame"] = [this](platform::World& world) { Build(world); };
     for (const char* name : {"MorvakWin", "MorvakLoose", "GameMenuLoader", "MorvakGameLoading"})

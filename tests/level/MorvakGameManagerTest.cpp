@@ -374,7 +374,7 @@ TEST_P(FadeButtons, RestoreTimeAndFadeInBlackAtSpeedTwo) {
   platform::SceneFader* fader = platform::SceneFader::Current();
   ASSERT_NE(fader, nullptr);
   EXPECT_EQ(fader->sceneName, GetParam().scene);
-  EXPECT_EQ(fader->fadeColor, platform::Color::black());
+  EXPECT_EQ(fader->fadeColour, platform::Colour::black());
   EXPECT_FLOAT_EQ(fader->speedMultiplier, 2);
   EXPECT_TRUE(level.StepUntilScene(GetParam().scene));
   EXPECT_EQ(level.clicks(), 2);

@@ -246,7 +246,7 @@ TEST_F(FlowTest, DemoScriptFadesToItsSceneInItsColourAtSpeedOne) {
   platform::SceneFader* fader = platform::SceneFader::Current();
   ASSERT_NE(fader, nullptr);
   EXPECT_EQ(fader->sceneName, "Elsewhere");
-  EXPECT_EQ(fader->fadeColor, platform::Color::white());
+  EXPECT_EQ(fader->fadeColour, platform::Color::white());
   EXPECT_FLOAT_EQ(fader->speedMultiplier, 1);
   EXPECT_TRUE(StepUntilScene("Elsewhere", 3));
 }

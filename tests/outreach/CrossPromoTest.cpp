@@ -118,6 +118,10 @@ TEST_F(CrossPromoTest, TheIdAndTheIconComeFromTheHostAndATapOpensThePromotedPage
   EXPECT_EQ(promo->cpIcon->sprite, holder()->sprite.get());
   EXPECT_EQ(holder()->url, promo->imageLink);
 
+  // A second fetch (by name) leaves one tap action.
+  Debug::ClearLines();
+  ASSERT_TRUE(promo->CallMethod("GetLink", promo->textLink));
+  ASSERT_TRUE(StepUntil([&] { return Logged("Found Cross Promo Link: com.example.promoted"); }));
   ASSERT_TRUE(Tap());
   EXPECT_EQ(Application::OpenedURLs(),
             std::vector<std::string>{"market://details?id=com.example.promoted"});
@@ -200,10 +204,10 @@ TEST_F(CrossPromoTest, ShowingAndHidingTheIconAndItsPulse) {
   platform::GameObject* icon = promo->cpIcon->gameObject();
   auto* animator = icon->GetComponent<platform::Animator>();
   EXPECT_FALSE(icon->activeSelf());
-  promo->cpIcon->color = {1, 1, 1, 0.2f};
+  promo->cpIcon->colour = {1, 1, 1, 0.2f};
   CrossPromo::ShowCrossPromotionIcon();
   EXPECT_TRUE(icon->activeSelf());
-  EXPECT_EQ(promo->cpIcon->color.a, 1.0f);
+  EXPECT_EQ(promo->cpIcon->colour.a, 1.0f);
   EXPECT_TRUE(animator->GetBool("Animate"));
   w.advance(0.3f);
   EXPECT_TRUE(animator->IsInState("Pulse"));

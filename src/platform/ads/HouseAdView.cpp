@@ -17,11 +17,11 @@ constexpr Vector2 kPanelSize{760, 420};
 constexpr Vector2 kCloseSize{64, 64};
 constexpr float kCloseInset = 12;  // from the panel's top-right corner
 
-constexpr Color kBackdrop{0, 0, 0, 0.75f};
-constexpr Color kPanel{0.93f, 0.89f, 0.80f, 1};
-constexpr Color kInk{0.16f, 0.13f, 0.10f, 1};
-constexpr Color kCloseColour{0.25f, 0.22f, 0.19f, 1};
-constexpr Color kStrip{0.17f, 0.31f, 0.22f, 1};
+constexpr Colour kBackdrop{0, 0, 0, 0.75f};
+constexpr Colour kPanel{0.93f, 0.89f, 0.80f, 1};
+constexpr Colour kInk{0.16f, 0.13f, 0.10f, 1};
+constexpr Colour kCloseColour{0.25f, 0.22f, 0.19f, 1};
+constexpr Colour kStrip{0.17f, 0.31f, 0.22f, 1};
 
 // Where a banner sits: its anchor and pivot in the screen (0,0 bottom left).
 Vector2 AnchorOf(BannerPosition position) {
@@ -66,12 +66,12 @@ void Fill(GameObject* go) {
   layout->sizeDelta = {0, 0};
 }
 
-Text* Label(GameObject* go, const std::string& text, int fontSize, Color colour) {
+Text* Label(GameObject* go, const std::string& text, int fontSize, Colour colour) {
   auto* label = go->AddComponent<Text>();
   label->text = text;
   label->fontSize = fontSize;
   label->alignment = Text::Alignment::MiddleCenter;
-  label->color = colour;
+  label->colour = colour;
   label->raycastTarget = false;  // the pointer goes to what the label sits on
   return label;
 }
@@ -127,12 +127,12 @@ void HouseAdView::Build() {
 
   GameObject* card = Child(world_, "Card", root);
   Fill(card);
-  card->AddComponent<Image>()->color = kBackdrop;
+  card->AddComponent<Image>()->colour = kBackdrop;
   card_ = card;
 
   GameObject* panel = Child(world_, "Panel", card);
   Place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelSize);
-  panel->AddComponent<Image>()->color = kPanel;
+  panel->AddComponent<Image>()->colour = kPanel;
 
   GameObject* headline = Child(world_, "Headline", card);
   Place(headline, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPanelSize.x - 2 * kCloseSize.x, 160});
@@ -142,7 +142,7 @@ void HouseAdView::Build() {
   GameObject* close = Child(world_, "Close", card);
   Place(close, {0.5f, 0.5f}, {1, 1},
         {kPanelSize.x * 0.5f - kCloseInset, kPanelSize.y * 0.5f - kCloseInset}, kCloseSize);
-  close->AddComponent<Image>()->color = kCloseColour;
+  close->AddComponent<Image>()->colour = kCloseColour;
   auto* button = close->AddComponent<Button>();
   button->AddListener([alive = std::weak_ptr<bool>(alive_), screen = &screen_] {
     if (auto a = alive.lock(); a && *a) screen->CloseFullScreen();
@@ -150,16 +150,16 @@ void HouseAdView::Build() {
   close_ = button;
   GameObject* cross = Child(world_, "Caption", close);
   Fill(cross);
-  Label(cross, "X", 36, Color::white());
+  Label(cross, "X", 36, Colour::white());
 }
 
 HouseAdView::Strip HouseAdView::BuildStrip(const std::string& name) {
   GameObject* strip = Child(world_, name, root_.get());
   RectLayout* layout = Place(strip, {0, 1}, {0, 1}, {0, 0}, {320, 50});
-  strip->AddComponent<Image>()->color = kStrip;
+  strip->AddComponent<Image>()->colour = kStrip;
   GameObject* caption = Child(world_, "Caption", strip);
   Fill(caption);
-  Label(caption, kBannerCaption, 24, Color::white());
+  Label(caption, kBannerCaption, 24, Colour::white());
   strip->SetActive(false);
   return {strip, layout};
 }

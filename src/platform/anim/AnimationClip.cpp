@@ -7,6 +7,7 @@
 
 #include "platform/anim/ContentJson.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 namespace platform {
 
@@ -140,7 +141,7 @@ std::unique_ptr<AnimationClip> LoadAnimationClip(const std::string& jsonText,
     return fail();
   if (!WrapModeFromName(wrap, clip->wrapMode)) {
     r.Fail("wrapMode",
-           "expected \"once\", \"loop\", \"pingPong\" or \"clampForever\", found \"" + wrap + "\"");
+           "expected \"once\", \"loop\", \"pingPong\" or \"clampForever\", found " + Quoted(wrap));
     return fail();
   }
   if (clip->length < 0) {

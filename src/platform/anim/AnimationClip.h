@@ -4,8 +4,8 @@
 //
 // A curve's target is written "Child/Path:Type.field", with an optional channel for fields
 // of several numbers: ".x", ".y", ".z", ".w" (Vector2, Vector3, rotations as Euler angles)
-// or ".r", ".g", ".b", ".a" (Color). With no "Child/Path:" the target is on the playing
-// object itself: "Image.fillAmount", "HurtFlash:Image.color.a". The field may be a float,
+// or ".r", ".g", ".b", ".a" (Colour). With no "Child/Path:" the target is on the playing
+// object itself: "Image.fillAmount", "HurtFlash:Image.colour.a". The field may be a float,
 // an int (rounded) or a bool (true from 0.5 on).
 //
 // A clip file under assets/resources/ (comments allowed):
@@ -13,7 +13,7 @@
 //     "wrapMode": "once",        // "once", "loop", "pingPong" or "clampForever"
 //     "length": 0.6,             // seconds; the last key's time when left out
 //     "curves": [
-//       {"target": "Image.color.a", "keys": [[0, 0], [0.1, 0.6], [0.6, 0]]}
+//       {"target": "Image.colour.a", "keys": [[0, 0], [0.1, 0.6], [0.6, 0]]}
 //     ]
 //   }
 // Keys are [seconds, value] pairs in rising time order; values between keys are linear.
@@ -80,7 +80,7 @@ std::unique_ptr<AnimationClip> LoadAnimationClip(const std::string& jsonText,
                                                  const std::string& where = "animation clip");
 
 // One curve written inline, as a scene gives it: "TARGET | t v | t v ...", for example
-// "Image.color.a | 0 0 | 0.1 0.6 | 0.6 0". False with the reason in `error`.
+// "Image.colour.a | 0 0 | 0.1 0.6 | 0.6 0". False with the reason in `error`.
 bool ParseInlineCurve(std::string_view text, ClipCurve& out, std::string& error);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/anim/ContentJson.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 namespace platform {
 
@@ -133,7 +134,7 @@ bool ReadParameter(Reader& r, const json& j, const std::string& at, AnimatorPara
     if (def != j.end()) return r.Fail(dat, "a trigger has no default: it starts unset");
   } else {
     return r.Fail(Reader::Join(at, "type"),
-                  "expected \"bool\", \"int\", \"float\" or \"trigger\", found \"" + type + "\"");
+                  "expected \"bool\", \"int\", \"float\" or \"trigger\", found " + Quoted(type));
   }
   return true;
 }

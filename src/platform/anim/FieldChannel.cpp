@@ -74,9 +74,9 @@ bool FieldChannel::Bind(GameObject& root, const CurveTarget& target, std::string
     kind_ = Kind::Int;
   } else if (t == "bool") {
     kind_ = Kind::Bool;
-  } else if (t == "Vector2" || t == "Vector3" || t == "Color" || t == "Euler angles") {
+  } else if (t == "Vector2" || t == "Vector3" || t == "Colour" || t == "Euler angles") {
     kind_ = Kind::Numbers;
-    count_ = t == "Vector2" ? 2 : t == "Color" ? 4 : 3;
+    count_ = t == "Vector2" ? 2 : t == "Colour" ? 4 : 3;
   } else {
     return error =
                target.type + "." + target.field + " is a " + t + ", not a number a clip can drive",
@@ -85,7 +85,7 @@ bool FieldChannel::Bind(GameObject& root, const CurveTarget& target, std::string
   if (kind_ == Kind::Numbers) {
     if (target.channel < 0)
       return error = target.type + "." + target.field + " holds " + std::to_string(count_) +
-                     " numbers: name one (" + (t == "Color" ? ".r .g .b .a" : ".x .y .z") + ")",
+                     " numbers: name one (" + (t == "Colour" ? ".r .g .b .a" : ".x .y .z") + ")",
              false;
     if (target.channel >= count_)
       return error = target.type + "." + target.field + " has no such channel", false;

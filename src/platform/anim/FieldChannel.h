@@ -1,5 +1,5 @@
 // One number of a registered field of a component, reached by name: what a legacy clip's
-// curve writes each step. A channel of a field of several numbers (a Color's alpha, a
+// curve writes each step. A channel of a field of several numbers (a Colour's alpha, a
 // Vector3's y) is read from the field's text form and written back through its content
 // reader, so every registered field kind works without the class knowing about clips.
 #pragma once

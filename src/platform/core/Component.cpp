@@ -78,10 +78,6 @@ RoutineId Behaviour::StartCoroutine(Routine routine) {
 void Behaviour::StopCoroutine(RoutineId id) {
   world()->routines().Stop(id);
 }
-void Behaviour::StopAllCoroutines() {
-  world()->routines().StopAll(this);
-}
-
 bool Behaviour::CallMethod(const std::string& method, const Value& arg) {
   const MethodInfo* m = classInfo() ? classInfo()->FindMethod(method) : nullptr;
   if (!m) return false;

@@ -86,7 +86,6 @@ class Behaviour : public Component {
   // behaviour's object (destroyed or deactivated) or on StopCoroutine.
   RoutineId StartCoroutine(Routine routine);
   void StopCoroutine(RoutineId id);
-  void StopAllCoroutines();
 
   // Calls a registered method by name with an optional argument; true if it exists.
   bool CallMethod(const std::string& method, const Value& arg = {});

@@ -2,6 +2,7 @@
 #include "platform/core/GameObject.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/reflect/Registry.h"
 
@@ -32,6 +33,13 @@ void GameObject::SetActive(bool active) {
   activeSelf_ = active;
   Transform* p = transform_->parent();
   world_->SetHierarchyActive(this, p ? p->gameObject()->activeInHierarchy_ : true);
+}
+
+bool GameObject::keptAcrossLoads() const {
+  const Transform* t = transform_;
+  while (t->parent())
+    t = t->parent();
+  return t->gameObject()->dontDestroyOnLoad_;
 }
 
 std::string GameObject::Path() const {

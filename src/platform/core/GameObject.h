@@ -36,6 +36,8 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view t) const { return tag == t; }
   // The object's path from its root ("Canvas/HUD/HealthBar").
   std::string Path() const;
+  // Its root is kept across scene loads (DontDestroyOnLoad).
+  bool keptAcrossLoads() const;
 
   template <class T>
   T* AddComponent() {

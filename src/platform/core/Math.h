@@ -151,11 +151,6 @@ struct Quaternion {
     return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * Mathf::Rad2Deg;
   }
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
-  static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
-    float angle = Angle(from, to);
-    if (angle <= maxDegrees || angle < 1e-4f) return to;
-    return Slerp(from, to, maxDegrees / angle);
-  }
   // The rotation that turns +z to `forward` with +y as close to `up` as possible.
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
   // Euler angles in degrees, each in [0, 360).

@@ -80,27 +80,6 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(t);
 }
 
-int Transform::GetSiblingIndex() const {
-  if (!parent_) return 0;
-  auto& sib = parent_->children_;
-  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
-}
-
-void Transform::SetSiblingIndex(int index) {
-  if (!parent_) return;
-  auto& sib = parent_->children_;
-  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-  index = std::clamp(index, 0, static_cast<int>(sib.size()));
-  sib.insert(sib.begin() + index, this);
-}
-
-void Transform::SetAsLastSibling() {
-  SetSiblingIndex(1 << 30);
-}
-void Transform::SetAsFirstSibling() {
-  SetSiblingIndex(0);
-}
-
 Vector3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }

@@ -24,10 +24,6 @@ class Transform final : public Component {
   const std::vector<Transform*>& children() const { return children_; }
   // A descendant by name or by a path of names ("HUD/HealthBar"), inactive ones included.
   Transform* Find(std::string_view path) const;
-  int GetSiblingIndex() const;
-  void SetSiblingIndex(int index);
-  void SetAsLastSibling();
-  void SetAsFirstSibling();
 
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) { localPosition_ = p; }
@@ -52,8 +48,6 @@ class Transform final : public Component {
 
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
-  Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
-  Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
 
   // Moves by `delta` in world space (or in local axes with `local`).
   void Translate(Vector3 delta, bool local = false);

@@ -61,95 +61,104 @@ Vector3 ClosestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
   return a + ab * t;
 }
 
-// Where the vertical line through (x, z) passes through a solid shape: the lowest and highest
-// world y inside it, and the up component of the surface normal at the top. False when the
-// line misses the shape.
+// Where the vertical line through (x, z) passes through a box, a sphere or a capsule: the
+// lowest and highest world y inside it, and the up component of the surface normal at the top.
+// False when the line misses the shape.
+bool ColumnThroughBox(const Shape& s, float x, float z, float& lo, float& hi, float& topUp) {
+  // In the box's own axes the line is p + t * d, where t is the world height.
+  const Quaternion inv = s.rotation.Inverse();
+  const Vector3 p = inv * (Vector3{x, 0, z} - s.position);
+  const Vector3 d = inv * Vector3::up();
+  const float pa[3] = {p.x, p.y, p.z}, da[3] = {d.x, d.y, d.z};
+  const float ha[3] = {s.halfExtents.x, s.halfExtents.y, s.halfExtents.z};
+  float tmin = -std::numeric_limits<float>::infinity(),
+        tmax = std::numeric_limits<float>::infinity();
+  int exitAxis = 1;
+  float exitSign = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(da[i]) < 1e-6f) {
+      if (std::fabs(pa[i]) > ha[i]) return false;
+      continue;
+    }
+    float t1 = (-ha[i] - pa[i]) / da[i], t2 = (ha[i] - pa[i]) / da[i];
+    float s2 = 1;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s2 = -1;
+    }
+    tmin = std::max(tmin, t1);
+    if (t2 < tmax) {
+      tmax = t2;
+      exitAxis = i;
+      exitSign = s2;
+    }
+  }
+  if (tmin > tmax) return false;
+  lo = tmin;
+  hi = tmax;
+  topUp = (s.rotation * (AxisVector(exitAxis) * exitSign)).y;
+  return true;
+}
+
+bool ColumnThroughSphere(const Shape& s, float x, float z, float& lo, float& hi, float& topUp) {
+  const float dx = x - s.position.x, dz = z - s.position.z;
+  const float h2 = s.radius * s.radius - dx * dx - dz * dz;
+  if (h2 < 0) return false;
+  const float h = std::sqrt(h2);
+  lo = s.position.y - h;
+  hi = s.position.y + h;
+  topUp = s.radius > 0 ? h / s.radius : 1.0f;
+  return true;
+}
+
+bool ColumnThroughCapsule(const Shape& s, float x, float z, float& lo, float& hi, float& topUp) {
+  // The points within `radius` of the axis segment: a convex set, so the heights inside
+  // it form one interval. Its lowest point lies near the segment's nearest approach,
+  // found by ternary search; the ends by bisection.
+  const Vector3 half = s.rotation * (AxisVector(s.axis) * s.halfHeight);
+  const Vector3 a = s.position - half, b = s.position + half;
+  const float r2 = s.radius * s.radius;
+  auto dist2 = [&](float y) {
+    Vector3 q{x, y, z};
+    return (q - ClosestOnSegment(q, a, b)).sqrMagnitude();
+  };
+  float ylo = std::min(a.y, b.y) - s.radius, yhi = std::max(a.y, b.y) + s.radius;
+  float l = ylo, r = yhi;
+  for (int i = 0; i < 48; ++i) {
+    float m1 = l + (r - l) / 3, m2 = r - (r - l) / 3;
+    if (dist2(m1) < dist2(m2))
+      r = m2;
+    else
+      l = m1;
+  }
+  const float ymid = (l + r) * 0.5f;
+  if (dist2(ymid) > r2) return false;
+  float inL = ymid, outL = ylo;
+  for (int i = 0; i < 32; ++i) {
+    float m = (inL + outL) * 0.5f;
+    (dist2(m) <= r2 ? inL : outL) = m;
+  }
+  float inH = ymid, outH = yhi;
+  for (int i = 0; i < 32; ++i) {
+    float m = (inH + outH) * 0.5f;
+    (dist2(m) <= r2 ? inH : outH) = m;
+  }
+  lo = inL;
+  hi = inH;
+  Vector3 top{x, hi, z};
+  Vector3 n = top - ClosestOnSegment(top, a, b);
+  topUp = n.sqrMagnitude() > 1e-12f ? n.normalized().y : 1.0f;
+  return true;
+}
+
 bool ColumnThrough(const Shape& s, float x, float z, float& lo, float& hi, float& topUp) {
   switch (s.kind) {
-    case Shape::Box: {
-      // In the box's own axes the line is p + t * d, where t is the world height.
-      const Quaternion inv = s.rotation.Inverse();
-      const Vector3 p = inv * (Vector3{x, 0, z} - s.position);
-      const Vector3 d = inv * Vector3::up();
-      const float pa[3] = {p.x, p.y, p.z}, da[3] = {d.x, d.y, d.z};
-      const float ha[3] = {s.halfExtents.x, s.halfExtents.y, s.halfExtents.z};
-      float tmin = -std::numeric_limits<float>::infinity(),
-            tmax = std::numeric_limits<float>::infinity();
-      int exitAxis = 1;
-      float exitSign = 1;
-      for (int i = 0; i < 3; ++i) {
-        if (std::fabs(da[i]) < 1e-6f) {
-          if (std::fabs(pa[i]) > ha[i]) return false;
-          continue;
-        }
-        float t1 = (-ha[i] - pa[i]) / da[i], t2 = (ha[i] - pa[i]) / da[i];
-        float s2 = 1;
-        if (t1 > t2) {
-          std::swap(t1, t2);
-          s2 = -1;
-        }
-        tmin = std::max(tmin, t1);
-        if (t2 < tmax) {
-          tmax = t2;
-          exitAxis = i;
-          exitSign = s2;
-        }
-      }
-      if (tmin > tmax) return false;
-      lo = tmin;
-      hi = tmax;
-      topUp = (s.rotation * (AxisVector(exitAxis) * exitSign)).y;
-      return true;
-    }
-    case Shape::Sphere: {
-      const float dx = x - s.position.x, dz = z - s.position.z;
-      const float h2 = s.radius * s.radius - dx * dx - dz * dz;
-      if (h2 < 0) return false;
-      const float h = std::sqrt(h2);
-      lo = s.position.y - h;
-      hi = s.position.y + h;
-      topUp = s.radius > 0 ? h / s.radius : 1.0f;
-      return true;
-    }
-    case Shape::Capsule: {
-      // The points within `radius` of the axis segment: a convex set, so the heights inside
-      // it form one interval. Its lowest point lies near the segment's nearest approach,
-      // found by ternary search; the ends by bisection.
-      const Vector3 half = s.rotation * (AxisVector(s.axis) * s.halfHeight);
-      const Vector3 a = s.position - half, b = s.position + half;
-      const float r2 = s.radius * s.radius;
-      auto dist2 = [&](float y) {
-        Vector3 q{x, y, z};
-        return (q - ClosestOnSegment(q, a, b)).sqrMagnitude();
-      };
-      float ylo = std::min(a.y, b.y) - s.radius, yhi = std::max(a.y, b.y) + s.radius;
-      float l = ylo, r = yhi;
-      for (int i = 0; i < 48; ++i) {
-        float m1 = l + (r - l) / 3, m2 = r - (r - l) / 3;
-        if (dist2(m1) < dist2(m2))
-          r = m2;
-        else
-          l = m1;
-      }
-      const float ymid = (l + r) * 0.5f;
-      if (dist2(ymid) > r2) return false;
-      float inL = ymid, outL = ylo;
-      for (int i = 0; i < 32; ++i) {
-        float m = (inL + outL) * 0.5f;
-        (dist2(m) <= r2 ? inL : outL) = m;
-      }
-      float inH = ymid, outH = yhi;
-      for (int i = 0; i < 32; ++i) {
-        float m = (inH + outH) * 0.5f;
-        (dist2(m) <= r2 ? inH : outH) = m;
-      }
-      lo = inL;
-      hi = inH;
-      Vector3 top{x, hi, z};
-      Vector3 n = top - ClosestOnSegment(top, a, b);
-      topUp = n.sqrMagnitude() > 1e-12f ? n.normalized().y : 1.0f;
-      return true;
-    }
+    case Shape::Box:
+      return ColumnThroughBox(s, x, z, lo, hi, topUp);
+    case Shape::Sphere:
+      return ColumnThroughSphere(s, x, z, lo, hi, topUp);
+    case Shape::Capsule:
+      return ColumnThroughCapsule(s, x, z, lo, hi, topUp);
     case Shape::Terrain:
       return false;
   }

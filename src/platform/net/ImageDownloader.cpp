@@ -4,7 +4,10 @@
 #include <stb_image.h>  // decoding PNG and JPEG into RGBA pixels
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -24,35 +27,79 @@ struct Picture {
   int height = 0;
 };
 
+// stb_image's reason for the last failure on this thread (it keeps one a thread), in words a
+// log reader can follow.
+std::string FailureReason() {
+  const char* reason = stbi_failure_reason();
+  if (!reason || !*reason) return "no reason given by the decoder";
+  const std::string r = reason;
+  if (r == "unknown image type") return "not a PNG, JPEG, BMP, GIF or other known format";
+  if (r == "outofmem") return "out of memory";
+  if (r == "outofdata") return "the file ends before the picture does";
+  return r;
+}
+
 bool DecodePicture(const std::string& bytes, Picture& out, std::string& error) {
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX));
   int w = 0, h = 0, comp = 0;
-  if (bytes.empty() || !stbi_info_from_memory(data, size, &w, &h, &comp)) {
-    error =
-        std::string("not a picture (") + (bytes.empty() ? "empty" : stbi_failure_reason()) + ")";
+  if (bytes.empty()) {
+    error = "not a picture (the answer is empty)";
     return false;
   }
-  if (w <= 0 || h <= 0 || w > ImageDownloader::kMaxSide || h > ImageDownloader::kMaxSide) {
+  // Only the header is read here: the size is checked before a pixel is decoded.
+  if (!stbi_info_from_memory(data, size, &w, &h, &comp)) {
+    error = "not a picture (" + FailureReason() + ")";
+    return false;
+  }
+  const long long pixels = static_cast<long long>(w) * h;
+  if (w <= 0 || h <= 0 || w > ImageDownloader::kMaxSide || h > ImageDownloader::kMaxSide ||
+      pixels > ImageDownloader::kMaxPixels) {
     error = "picture of " + std::to_string(w) + "x" + std::to_string(h) +
-            " pixels is over the limit of " + std::to_string(ImageDownloader::kMaxSide) + " a side";
+            " pixels is over the limit of " + std::to_string(ImageDownloader::kMaxSide) +
+            " a side and " + std::to_string(ImageDownloader::kMaxPixels) + " pixels";
     return false;
   }
-  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &comp, 4);
-  if (!pixels) {
-    error = std::string("the picture cannot be decoded (") + stbi_failure_reason() + ")";
+  stbi_uc* decoded = stbi_load_from_memory(data, size, &w, &h, &comp, 4);
+  if (!decoded) {
+    error = "the picture cannot be decoded (" + FailureReason() + ")";
     return false;
   }
-  out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(pixels);
+  out.rgba.assign(decoded, decoded + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(decoded);
   out.width = w;
   out.height = h;
   return true;
 }
 
+// A picture decoded on a thread of its own, so that a large one costs the frame nothing: the
+// routine waits (frame by frame) for `done`. Shared by the routine and the thread, so either
+// may end first.
+struct DecodeJob {
+  std::string bytes;                // the file, moved out of the request
+  std::vector<unsigned char> file;  // the same bytes for the holder, copied on the thread
+  Picture picture;
+  std::string error;
+  bool ok = false;
+  std::atomic<bool> done{false};
+
+  static std::shared_ptr<DecodeJob> Start(std::string bytes) {
+    auto job = std::make_shared<DecodeJob>();
+    job->bytes = std::move(bytes);
+    std::thread([job] {
+      job->ok = DecodePicture(job->bytes, job->picture, job->error);
+      if (job->ok) job->file.assign(job->bytes.begin(), job->bytes.end());
+      job->bytes.clear();
+      job->bytes.shrink_to_fit();
+      job->done.store(true, std::memory_order_release);
+    }).detach();
+    return job;
+  }
+};
+
 // Puts a decoded picture into its holder and, when there is one, the UI image: the image
 // shows the holder's sprite, whose pixels are replaced in place by a later picture.
-bool Commit(const std::string& url, const std::string& bytes, Picture picture,
+bool Commit(const std::string& url, std::vector<unsigned char> file, Picture picture,
             DownloadedImage& holder, Image* image, std::string& error) {
   if (image) {
     if (holder.sprite) {
@@ -70,7 +117,7 @@ bool Commit(const std::string& url, const std::string& bytes, Picture picture,
   } else {
     holder.pixels = std::move(picture.rgba);
   }
-  holder.file.assign(bytes.begin(), bytes.end());
+  holder.file = std::move(file);
   holder.width = picture.width;
   holder.height = picture.height;
   holder.url = url;
@@ -105,16 +152,22 @@ class ImageDownloadRunner : public Behaviour {
       Debug::LogWarning("ImageDownloader: " + req->error());
       co_return;
     }
-    if (!(job.intoImage ? job.image.get() != nullptr : job.target.get() != nullptr)) co_return;
-    Picture picture;
-    std::string error;
-    if (!DecodePicture(req->text(), picture, error)) {
-      Debug::LogWarning("ImageDownloader: \"" + job.url + "\": " + error);
+    if (!TargetAlive(job)) co_return;
+    std::shared_ptr<DecodeJob> decoding = DecodeJob::Start(req->TakeText());
+    req.reset();
+    // A named wait, not a temporary in the co_await: g++ 12 can destroy such a temporary twice.
+    WaitUntil decoded{[decoding] { return decoding->done.load(std::memory_order_acquire); }};
+    co_await decoded;
+    if (!decoding->ok) {
+      Debug::LogWarning("ImageDownloader: \"" + job.url + "\": " + decoding->error);
       co_return;
     }
+    if (!TargetAlive(job)) co_return;  // gone while the picture was decoded
+    std::string error;
     DownloadedImage* holder = Holder(job);
     Image* image = job.intoImage ? job.image.get() : holder->GetComponent<Image>();
-    if (!Commit(job.url, req->text(), std::move(picture), *holder, image, error)) {
+    if (!Commit(job.url, std::move(decoding->file), std::move(decoding->picture), *holder, image,
+                error)) {
       Debug::LogWarning("ImageDownloader: \"" + job.url + "\": " + error);
       co_return;
     }
@@ -124,18 +177,18 @@ class ImageDownloadRunner : public Behaviour {
     if (job.fadeSeconds <= 0) {
       holder->alpha = 1;
       // A fade this picture cut short hands the image its own alpha back.
-      if (image && holder->fadeTo_ >= 0) image->color.a = holder->fadeTo_;
+      if (image && holder->fadeTo_ >= 0) image->colour.a = holder->fadeTo_;
       holder->fadeTo_ = -1;
       co_return;
     }
     holder->alpha = 0;
-    if (image && holder->fadeTo_ < 0) holder->fadeTo_ = image->color.a;
+    if (image && holder->fadeTo_ < 0) holder->fadeTo_ = image->colour.a;
     // The fade counts real time, and ends early when the holder goes or a newer picture
     // (whose own fade takes over) arrives.
     while (DownloadedImage* t = held.get()) {
       if (t->version != version) break;
       t->alpha = std::min(1.0f, t->alpha + Time::unscaledDeltaTime() / job.fadeSeconds);
-      if (Image* img = shown.get(); img && t->fadeTo_ >= 0) img->color.a = t->fadeTo_ * t->alpha;
+      if (Image* img = shown.get(); img && t->fadeTo_ >= 0) img->colour.a = t->fadeTo_ * t->alpha;
       if (t->alpha >= 1) {
         t->fadeTo_ = -1;
         break;
@@ -145,6 +198,9 @@ class ImageDownloadRunner : public Behaviour {
   }
 
  private:
+  static bool TargetAlive(const Job& job) {
+    return job.intoImage ? job.image.get() != nullptr : job.target.get() != nullptr;
+  }
   // The component that holds the picture: the target itself, or the one on the target
   // image's object (added for the first picture).
   static DownloadedImage* Holder(const Job& job) {
@@ -215,7 +271,8 @@ bool ImageDownloader::Decode(const std::string& bytes, DownloadedImage& target,
                              std::string& error) {
   Picture picture;
   if (!DecodePicture(bytes, picture, error)) return false;
-  return Commit(target.url, bytes, std::move(picture), target, nullptr, error);
+  return Commit(target.url, std::vector<unsigned char>(bytes.begin(), bytes.end()),
+                std::move(picture), target, nullptr, error);
 }
 
 }  // namespace platform

@@ -24,9 +24,12 @@ namespace platform {
 
 class ImageDownloader {
  public:
-  // Pictures wider or taller than this are refused before they are decoded, so that a small
-  // file cannot make the game allocate gigabytes of pixels.
+  // Pictures wider or taller than this, or of more pixels than kMaxPixels, are refused before
+  // they are decoded (only the file's header is read), so that a small file cannot make the
+  // game allocate gigabytes of pixels. A picture is decoded on a thread of its own, never in
+  // a frame.
   static constexpr int kMaxSide = 4096;
+  static constexpr long long kMaxPixels = 4096LL * 4096;
 
   static ImageDownloader Load(const std::string& url);
   // One target: a later Into replaces an earlier one.
@@ -39,8 +42,8 @@ class ImageDownloader {
   // Starts the download in the current world. Without a target it does nothing.
   void Start();
 
-  // Decodes `bytes` into `target` (tests; the downloader after a download). False with
-  // `error` when they are not a picture of an accepted size.
+  // Decodes `bytes` into `target` at once, on the calling thread (tests). False with `error`
+  // when they are not a picture of an accepted size; the error names the reason.
   static bool Decode(const std::string& bytes, DownloadedImage& target, std::string& error);
 
  private:

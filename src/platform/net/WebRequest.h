@@ -6,14 +6,17 @@
 //     if (req->result() == WebRequest::Result::Success) Debug::Log(req->text());
 //   }
 //
-// The transfer runs in libcurl's multi interface, advanced once a frame by the world's
-// WebService (frame step 1); a frame never waits on the network. Only http and https
-// addresses are fetched, TLS certificates are always verified, and every request has a
-// time limit and a size limit. Dropping the last reference (the routine ended or was
-// abandoned) aborts the transfer.
+// The transfer runs in libcurl's multi interface on the world's network thread (see
+// WebService.h): connecting, TLS set-up (the trust store is loaded once and kept, sessions and
+// connections are reused) and reading all happen there, and the frame only picks up the
+// requests that ended (frame step 1). A frame never waits on the network. Only http and https
+// addresses are fetched, TLS certificates are always verified, and every request has a time
+// limit and a size limit. Dropping the last reference (the routine ended or was abandoned)
+// aborts the transfer.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,9 +45,12 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
-  // Seconds of real time from Send to the end of the answer; over it the request
-  // ends as ConnectionError. Set before Send.
+  // Seconds of real time from Send to the end of the answer; over it the request ends as
+  // ConnectionError. Set before Send. There is always a limit: a value that is not above 0
+  // (0 would mean none to libcurl) ends the request at Send as ConnectionError, and a value
+  // over kMaxTimeoutSeconds counts as that.
   float timeoutSeconds = kDefaultTimeoutSeconds;
+  static constexpr float kMaxTimeoutSeconds = 24 * 3600;
   // The largest body taken; a larger one ends the request as DataProcessingError.
   std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
 
@@ -66,13 +72,21 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   }
   // What went wrong, "" on success.
   const std::string& error() const { return error_; }
+  // Moves the body out (text() is empty afterwards), so that a large answer need not be
+  // copied.
+  std::string TakeText() { return std::move(body_); }
+
+  // The certificates https answers must chain to, as a PEM file, in place of the system's
+  // trust store; "" returns to the system's. For tests and benchmarks against a local server
+  // with a certificate of its own: the game never sets it. Applies to requests sent later.
+  static void SetTrustedCertificates(const std::string& pemFile);
 
  private:
   friend struct WebCore;
+  struct Ended;  // what the network thread hands back
   explicit WebRequest(std::string url) : url_(std::move(url)) {}
   void Fail(Result result, std::string error);
-  void Finish(int curlCode);
-  static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* self);
+  void Finish(Ended& ended);
 
   std::string url_;
   Result result_ = Result::InProgress;
@@ -80,10 +94,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::string body_;
   std::string error_;
   bool sent_ = false;
-  bool overLimit_ = false;
-  void* easy_ = nullptr;  // CURL*, while in flight
+  std::uint64_t transfer_ = 0;  // the transfer's number while in flight, else 0
   std::weak_ptr<WebCore> core_;
-  char curlError_[256] = {};
 };
 
 const char* ToString(WebRequest::Result result);

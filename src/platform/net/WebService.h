@@ -1,6 +1,9 @@
-// The world's web transfers: one libcurl multi handle, advanced without blocking at frame
-// step 1, so that the routines waiting on requests see them finished in step 5 of the same
-// frame. Made on the first Send.
+// The world's web transfers: one libcurl multi handle on a network thread of the world's
+// own, which does all the network work (name look-ups, connecting, TLS, reading) and sleeps
+// in curl_multi_poll when there is none. At frame step 1 the service takes the requests that
+// ended since the last frame (never waiting), so that the routines waiting on them see them
+// finished in step 5 of the same frame. Made on the first Send; the thread ends with the
+// world.
 #pragma once
 
 #include <memory>

@@ -23,10 +23,6 @@ struct Bounds {
     Vector3 lo = min(), hi = max();
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
   }
-  bool Intersects(const Bounds& o) const {
-    Vector3 a = min(), b = max(), c = o.min(), d = o.max();
-    return a.x <= d.x && c.x <= b.x && a.y <= d.y && c.y <= b.y && a.z <= d.z && c.z <= b.z;
-  }
   // Grows the box to take in `p`.
   void Encapsulate(Vector3 p) {
     Vector3 lo = min(), hi = max();

@@ -401,6 +401,8 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Brings a body in line with its Rigidbody before a step: its shape, mass settings, frozen
+  // axes, place in the world, gravity, pose, and what was asked of it between steps.
   void SyncBody(BodyProxy& b) {
     Rigidbody* rb = b.rb;
     if (!b.body) {
@@ -413,55 +415,77 @@ struct PhysicsWorld::Impl {
     const float mass = std::max(rb->mass, kMinMass);
     bool settings = !b.settingsApplied || kinematic != b.kinematic || mass != b.mass;
     if (b.shapeDirty) {
-      if (b.inWorld) {
-        world.removeRigidBody(&body);
-        b.inWorld = false;
-      }
-      while (b.compound.getNumChildShapes() > 0)
-        b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
-      b.direct = b.solids.size() == 1 && AtOrigin(*b.solids[0]);
-      btCollisionShape* shape = &b.empty;
-      if (b.direct) {
-        shape = b.solids[0]->shape.get();
-      } else if (!b.solids.empty()) {
-        for (size_t i = 0; i < b.solids.size(); ++i) {
-          ColliderProxy* s = b.solids[i];
-          s->childIndex = static_cast<int>(i);
-          b.compound.addChildShape(Pose(s->lastPos, s->lastRot), s->shape.get());
-        }
-        shape = &b.compound;
-      }
-      body.setCollisionShape(shape);
-      EnableSweeps(b);
-      b.shapeDirty = false;
+      RebuildShape(b);
       settings = true;  // the inertia follows the shape
     }
-    if (settings) {
-      if (b.inWorld) {
-        world.removeRigidBody(&body);
-        b.inWorld = false;
-      }
-      int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-      if (kinematic) {
-        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body.setMassProps(0, btVector3(0, 0, 0));
-        body.forceActivationState(DISABLE_DEACTIVATION);
-      } else {
-        body.setCollisionFlags(flags);
-        btVector3 inertia(mass, mass, mass);
-        inertia *= 0.4f;  // a unit sphere's, for a body without solid shapes
-        if (!b.solids.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
-        body.setMassProps(mass, inertia);
-        body.forceActivationState(ACTIVE_TAG);
-        body.activate(true);
-      }
-      body.updateInertiaTensor();
-      b.kinematic = kinematic;
-      b.mass = mass;
-      b.settingsApplied = true;
+    if (settings) ApplyMass(b, kinematic, mass);
+    const auto [lf, af] = ApplyFrozenAxes(body, rb->constraints);
+    body.setDamping(std::clamp(rb->drag, 0.0f, 1.0f), std::clamp(rb->angularDrag, 0.0f, 1.0f));
+    if (!b.inWorld) AddToWorld(b, kinematic);
+    const btVector3 g = rb->useGravity && !kinematic ? ToBt(gravity) : btVector3(0, 0, 0);
+    if (body.getGravity() != g) {
+      body.setGravity(g);
+      body.activate(true);
     }
-    // Frozen axes (world axes).
-    const int c = rb->constraints;
+    ApplyPose(b, kinematic);
+    if (!kinematic) ApplyRequests(body, *rb, lf, af);
+    rb->velocitySet_ = rb->angularVelocitySet_ = false;
+    rb->pendingForce_ = rb->pendingImpulse_ = Vector3::zero();
+  }
+
+  void RemoveFromWorld(BodyProxy& b) {
+    if (!b.inWorld) return;
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+
+  // One solid at the body's origin is the body's shape itself; several make a compound.
+  void RebuildShape(BodyProxy& b) {
+    RemoveFromWorld(b);
+    while (b.compound.getNumChildShapes() > 0)
+      b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    b.direct = b.solids.size() == 1 && AtOrigin(*b.solids[0]);
+    btCollisionShape* shape = &b.empty;
+    if (b.direct) {
+      shape = b.solids[0]->shape.get();
+    } else if (!b.solids.empty()) {
+      for (size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderProxy* s = b.solids[i];
+        s->childIndex = static_cast<int>(i);
+        b.compound.addChildShape(Pose(s->lastPos, s->lastRot), s->shape.get());
+      }
+      shape = &b.compound;
+    }
+    b.body->setCollisionShape(shape);
+    EnableSweeps(b);
+    b.shapeDirty = false;
+  }
+
+  void ApplyMass(BodyProxy& b, bool kinematic, float mass) {
+    RemoveFromWorld(b);
+    btRigidBody& body = *b.body;
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kinematic) {
+      body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.setMassProps(0, btVector3(0, 0, 0));
+      body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      body.setCollisionFlags(flags);
+      btVector3 inertia(mass, mass, mass);
+      inertia *= 0.4f;  // a unit sphere's, for a body without solid shapes
+      if (!b.solids.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+      body.setMassProps(mass, inertia);
+      body.forceActivationState(ACTIVE_TAG);
+      body.activate(true);
+    }
+    body.updateInertiaTensor();
+    b.kinematic = kinematic;
+    b.mass = mass;
+    b.settingsApplied = true;
+  }
+
+  // Frozen axes are world axes. Returns the linear and angular factors (0 on a frozen axis).
+  static std::pair<btVector3, btVector3> ApplyFrozenAxes(btRigidBody& body, int c) {
     btVector3 lf((c & RigidbodyConstraints::FreezePositionX) ? 0 : 1,
                  (c & RigidbodyConstraints::FreezePositionY) ? 0 : 1,
                  (c & RigidbodyConstraints::FreezePositionZ) ? 0 : 1);
@@ -475,24 +499,24 @@ struct PhysicsWorld::Impl {
       body.setAngularVelocity(body.getAngularVelocity() * af);
       body.activate(true);
     }
-    body.setDamping(std::clamp(rb->drag, 0.0f, 1.0f), std::clamp(rb->angularDrag, 0.0f, 1.0f));
-    if (!b.inWorld) {
-      int group = kGroupDynamic, mask = kGroupDynamic | kGroupStatic | kGroupKinematic;
-      if (b.solids.empty())
-        group = kGroupShapeless, mask = 0;
-      else if (kinematic)
-        group = kGroupKinematic, mask = kGroupDynamic;
-      body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-      world.addRigidBody(&body, group, mask);
-      b.inWorld = true;
-    }
-    const btVector3 g = rb->useGravity && !kinematic ? ToBt(gravity) : btVector3(0, 0, 0);
-    if (body.getGravity() != g) {
-      body.setGravity(g);
-      body.activate(true);
-    }
-    // Pose: a kinematic body goes where its transform is (Bullet derives its velocity from
-    // the move); a dynamic one that was moved from outside is placed there.
+    return {lf, af};
+  }
+
+  void AddToWorld(BodyProxy& b, bool kinematic) {
+    int group = kGroupDynamic, mask = kGroupDynamic | kGroupStatic | kGroupKinematic;
+    if (b.solids.empty())
+      group = kGroupShapeless, mask = 0;
+    else if (kinematic)
+      group = kGroupKinematic, mask = kGroupDynamic;
+    b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    world.addRigidBody(b.body.get(), group, mask);
+    b.inWorld = true;
+  }
+
+  // A kinematic body goes where its transform is (Bullet derives its velocity from the move);
+  // a dynamic one that was moved from outside is placed there.
+  void ApplyPose(BodyProxy& b, bool kinematic) {
+    btRigidBody& body = *b.body;
     const btTransform pose = Pose(b.stepPos, b.stepRot);
     if (!b.hasPose) {
       body.setCenterOfMassTransform(pose);
@@ -511,18 +535,18 @@ struct PhysicsWorld::Impl {
     b.hasPose = true;
     b.lastPos = b.stepPos;
     b.lastRot = b.stepRot;
-    // What was asked between steps.
-    if (!kinematic) {
-      if (rb->velocitySet_) body.setLinearVelocity(ToBt(rb->velocity_) * lf), body.activate(true);
-      if (rb->angularVelocitySet_)
-        body.setAngularVelocity(ToBt(rb->angularVelocity_) * af), body.activate(true);
-      if (rb->pendingForce_ != Vector3::zero())
-        body.applyCentralForce(ToBt(rb->pendingForce_)), body.activate(true);
-      if (rb->pendingImpulse_ != Vector3::zero())
-        body.applyCentralImpulse(ToBt(rb->pendingImpulse_)), body.activate(true);
-    }
-    rb->velocitySet_ = rb->angularVelocitySet_ = false;
-    rb->pendingForce_ = rb->pendingImpulse_ = Vector3::zero();
+  }
+
+  // Velocities, forces and impulses asked of a dynamic body between steps.
+  static void ApplyRequests(btRigidBody& body, const Rigidbody& rb, const btVector3& lf,
+                            const btVector3& af) {
+    if (rb.velocitySet_) body.setLinearVelocity(ToBt(rb.velocity_) * lf), body.activate(true);
+    if (rb.angularVelocitySet_)
+      body.setAngularVelocity(ToBt(rb.angularVelocity_) * af), body.activate(true);
+    if (rb.pendingForce_ != Vector3::zero())
+      body.applyCentralForce(ToBt(rb.pendingForce_)), body.activate(true);
+    if (rb.pendingImpulse_ != Vector3::zero())
+      body.applyCentralImpulse(ToBt(rb.pendingImpulse_)), body.activate(true);
   }
 
   // A collider at its body's origin, unturned: its shape can be the body's own.

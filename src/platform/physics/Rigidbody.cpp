@@ -57,7 +57,7 @@ const bool kRigidbodyRegistered =
       c.Base<Behaviour>();
       c.Field("isKinematic", &Rigidbody::isKinematic);
       c.Field("useGravity", &Rigidbody::useGravity);
-      c.Field("mass", &Rigidbody::mass);                // kilograms
+      c.Field("mass", &Rigidbody::mass).AtLeast(0);     // kilograms
       c.Field("drag", &Rigidbody::drag);                // per second
       c.Field("angularDrag", &Rigidbody::angularDrag);  // per second
       c.Field("constraints", &Rigidbody::constraints);  // RigidbodyConstraints bits

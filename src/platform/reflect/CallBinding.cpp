@@ -23,7 +23,11 @@ void CallBinding::Invoke(const Value& eventArg) const {
 
 std::string CallBinding::Describe() const {
   std::string s = FormatObjectPath(target.get()) + "#" + type + "." + method;
-  if (!std::holds_alternative<std::monostate>(arg)) s += "(" + ValueToString(arg) + ")";
+  if (!std::holds_alternative<std::monostate>(arg)) {
+    s += '(';
+    s += ValueToString(arg);
+    s += ')';
+  }
   return s;
 }
 

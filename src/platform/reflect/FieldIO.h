@@ -1,5 +1,5 @@
 // How each kind of field is read from content, shown as text and set from a plain value.
-// Supported: bool, int, float, std::string, Vector2, Vector3, Color, Quaternion (as Euler
+// Supported: bool, int, float, std::string, Vector2, Vector3, Colour, Quaternion (as Euler
 // angles in degrees), GameObject*, pointers and Refs to components and resources, enums
 // (as int), and std::vector of any of these.
 #pragma once
@@ -129,8 +129,8 @@ struct FieldIO<Vector3> : FloatsIO<Vector3> {
   static const char* TypeName() { return "Vector3"; }
 };
 template <>
-struct FieldIO<Color> : FloatsIO<Color> {
-  static const char* TypeName() { return "Color"; }
+struct FieldIO<Colour> : FloatsIO<Colour> {
+  static const char* TypeName() { return "Colour"; }
 };
 template <>
 struct FieldIO<Quaternion> {

@@ -9,10 +9,13 @@
 //   });
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -34,6 +37,9 @@ struct FieldInfo {
   std::function<std::string(const Component&)> format;
   // Sets a plain value (bool, int, float, text); false when the kinds do not fit.
   std::function<bool(Component&, const Value&)> set;
+  // The value as a number, for number and enum fields (null for others): what Range and Names
+  // check.
+  std::function<double(const Component&)> number;
   // Optional: what content must hold, checked once every field of a loaded component is
   // set (so a value left out is checked too). Returns "" when the value is good, else what
   // is wrong ("must be above 0, found 0"); the loader then refuses the scene or copy.
@@ -108,6 +114,10 @@ class ClassBuilder {
     f.set = [member](Component& c, const Value& v) {
       return FieldIO<F>::FromValue(v, static_cast<T&>(c).*member);
     };
+    if constexpr (std::is_arithmetic_v<F> || std::is_enum_v<F>)
+      f.number = [member](const Component& c) {
+        return AsNumber(static_cast<const T&>(c).*member);
+      };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -124,6 +134,26 @@ class ClassBuilder {
       return "must be " + rule + ", found " + FieldIO<F>::Format(v);
     };
     return *this;
+  }
+
+  // Rules on the number or enum field registered last, as Require (checked at load, for a
+  // value given or left at its default): from `min` to `max`, `min` or more, or one of the
+  // enum's values `first`, `first` + 1, ... with the names given ("must be one of 0 (Calm),
+  // 1 (Angry), found 2").
+  ClassBuilder& Range(double min, double max) {
+    return Rule("from " + FormatNumber(min) + " to " + FormatNumber(max),
+                [min, max](double v) { return v >= min && v <= max; });
+  }
+  ClassBuilder& AtLeast(double min) {
+    return Rule(FormatNumber(min) + " or more", [min](double v) { return v >= min; });
+  }
+  ClassBuilder& Names(const std::vector<std::string>& names, int first = 0) {
+    std::string rule = "one of";
+    for (size_t i = 0; i < names.size(); ++i)
+      rule +=
+          (i ? ", " : " ") + std::to_string(first + static_cast<int>(i)) + " (" + names[i] + ")";
+    const double end = first + static_cast<double>(names.size());
+    return Rule(rule, [first, end](double v) { return v >= first && v < end; });
   }
 
   // A field reached through a getter and a setter (engine properties such as "enabled").
@@ -148,6 +178,10 @@ class ClassBuilder {
       (static_cast<T&>(c).*setter)(v);
       return true;
     };
+    if constexpr (std::is_arithmetic_v<F> || std::is_enum_v<F>)
+      f.number = [getter](const Component& c) {
+        return AsNumber((static_cast<const T&>(c).*getter)());
+      };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -176,6 +210,35 @@ class ClassBuilder {
   }
 
  private:
+  template <class F>
+  static double AsNumber(F v) {
+    if constexpr (std::is_enum_v<F>)
+      return static_cast<double>(static_cast<std::underlying_type_t<F>>(v));
+    else
+      return static_cast<double>(v);
+  }
+  static std::string FormatNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+  }
+  template <class Good>
+  ClassBuilder& Rule(std::string rule, Good good) {
+    FieldInfo& f = info_.fields.back();
+    if (!f.number) {
+      // A registration mistake, found at start-up by every test.
+      std::fprintf(stderr, "%s.%s: Range, AtLeast and Names are for number and enum fields\n",
+                   info_.name.c_str(), f.name.c_str());
+      std::abort();
+    }
+    f.check = [number = f.number, format = f.format, good,
+               rule = std::move(rule)](const Component& c) -> std::string {
+      if (good(number(c))) return {};
+      return "must be " + rule + ", found " + format(c);
+    };
+    return *this;
+  }
+
   ClassInfo& info_;
 };
 

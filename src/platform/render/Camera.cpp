@@ -15,6 +15,7 @@ const bool kCameraRegistered = RegisterClass<Camera>("Camera", [](ClassBuilder<C
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("clearFlags", &Camera::clearFlags)
+      .Names({"Skybox", "SolidColor", "Depth", "Nothing"}, 1)
       .Field("depth", &Camera::depth);
 });
 

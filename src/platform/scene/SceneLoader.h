@@ -37,9 +37,16 @@
 // - A template instance is {"template": path} with any of name, tag, active, position,
 //   rotation, scale (overriding the template root's) and components (added to its root).
 //
-// - A class may set rules on its fields (ClassBuilder::Require: "FullHealth" above 0); they are
-//   checked once a component's fields are set, so a value left at a default that breaks
-//   one is a mistake too.
+// - A class may set rules on its fields (ClassBuilder::Require: "FullHealth" above 0; Range,
+//   AtLeast: a rigid body's "mass" 0 or more; Names: an enum field takes only the values it
+//   names); they are checked once a component's fields are set, so a value left at a default
+//   that breaks one is a mistake too.
+// - Numbers must fit: one too large for any type (1e400) is an error where it stands, and a
+//   float (a field, an element of a vector or list, a transform value, a call's "arg") must be
+//   within +-3.4e38.
+// - Nesting is limited: lists and objects inside one another at most 100 levels in one file,
+//   objects by "children" at most 32, templates whose root is an instance of another at most 8.
+//   Past a limit is a located error, so no file can run the loader out of stack.
 //
 // Every mistake is one error line in the debug log that says where: the file, the object
 // path, the component, the field, what was expected and what was found:

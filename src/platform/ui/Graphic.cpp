@@ -16,16 +16,10 @@ Canvas* Graphic::canvas() const {
   return Canvas::Of(gameObject());
 }
 
-bool Graphic::IsDrawn() const {
-  if (!isActiveAndEnabled()) return false;
-  const Canvas* c = Canvas::RootOf(gameObject());
-  return c && c->isActiveAndEnabled();
-}
-
 namespace {
 const bool kRegistered = RegisterClass<Graphic>("Graphic", [](ClassBuilder<Graphic>& c) {
   c.Base<Behaviour>();
-  c.Field("color", &Graphic::color);
+  c.Field("colour", &Graphic::colour);
   c.Field("raycastTarget", &Graphic::raycastTarget);
 });
 }  // namespace

@@ -14,13 +14,11 @@ class Canvas;
 
 class Graphic : public Behaviour {
  public:
-  Color color = Color::white();
+  Colour colour = Colour::white();
   bool raycastTarget = true;
 
   // The graphic's rectangle on a screen of `screenSize` pixels.
   Rect ScreenRect(Vector2 screenSize) const;
-  // Drawn this frame: enabled, on an active object, under an enabled canvas.
-  bool IsDrawn() const;
   Canvas* canvas() const;
 
  protected:

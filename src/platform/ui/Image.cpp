@@ -16,8 +16,8 @@ const bool kRegistered = RegisterClass<Image>("Image", [](ClassBuilder<Image>& c
   c.Base<Graphic>();
   c.Field("sprite", &Image::sprite);
   // "imageType": a scene file's component already uses "type" for its class name.
-  c.Field("imageType", &Image::type);         // 0 simple, 1 filled
-  c.Field("fillMethod", &Image::fillMethod);  // 0 horizontal, 1 vertical, 2 radial
+  c.Field("imageType", &Image::type).Names({"Simple", "Filled"});
+  c.Field("fillMethod", &Image::fillMethod).Names({"Horizontal", "Vertical", "Radial360"});
   c.Field("fillOrigin", &Image::fillOrigin);
   c.Field("fillClockwise", &Image::fillClockwise);
   c.Field("preserveAspect", &Image::preserveAspect);

@@ -1,4 +1,4 @@
-// A picture on the canvas: a sprite (or, without one, a plain rectangle) tinted by `color`.
+// A picture on the canvas: a sprite (or, without one, a plain rectangle) tinted by `colour`.
 // A filled image shows only `fillAmount` of itself, the HUD's health and stamina bars.
 #pragma once
 

@@ -25,7 +25,7 @@ const bool kRegistered =
     RegisterClass<MinimapIcon>("MinimapIcon", [](ClassBuilder<MinimapIcon>& c) {
       c.Base<Behaviour>();
       c.Field("sprite", &MinimapIcon::sprite);
-      c.Field("color", &MinimapIcon::color);
+      c.Field("colour", &MinimapIcon::colour);
       c.Field("size", &MinimapIcon::size);  // reference pixels
       c.Field("clampToBorder", &MinimapIcon::clampToBorder);
       c.Method("DestroyIcon", &MinimapIcon::DestroyIcon);

@@ -12,7 +12,7 @@ namespace platform {
 class MinimapIcon : public Behaviour {
  public:
   Sprite* sprite = nullptr;
-  Color color = Color::white();
+  Colour colour = Colour::white();
   float size = 20;             // reference pixels
   bool clampToBorder = false;  // shown at the minimap's edge when out of its view
 

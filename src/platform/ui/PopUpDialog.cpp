@@ -8,7 +8,14 @@ namespace platform {
 
 PopUpDialog* PopUpDialog::Find() {
   World* w = World::Current();
-  return w ? w->FindObjectOfType<PopUpDialog>(true) : nullptr;
+  if (!w) return nullptr;
+  // The scene's own dialog before one that a long-lived object brought from an earlier scene.
+  PopUpDialog* kept = nullptr;
+  for (PopUpDialog* d : w->FindObjectsOfType<PopUpDialog>(true)) {
+    if (!d->gameObject()->keptAcrossLoads()) return d;
+    if (!kept) kept = d;
+  }
+  return kept;
 }
 
 GameObject* PopUpDialog::panelObject() const {

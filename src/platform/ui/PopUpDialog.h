@@ -22,7 +22,8 @@ class PopUpDialog : public Behaviour {
   Ref<Button> closeButton;
   Ref<GameObject> panel;
 
-  // The first dialog of the current world, shown or hidden; null when the scene has none.
+  // The first dialog of the current scene, shown or hidden; else the first one kept across
+  // scene loads (a long-lived object's); null when there is none.
   static PopUpDialog* Find();
 
   void Show(const std::string& heading, const std::string& message);

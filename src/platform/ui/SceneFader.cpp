@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -20,7 +21,7 @@ SceneFader* SceneFader::Current() {
   return nullptr;
 }
 
-SceneFader* SceneFader::FadeTo(const std::string& sceneName, Color color, float speedMultiplier) {
+SceneFader* SceneFader::FadeTo(const std::string& sceneName, Colour colour, float speedMultiplier) {
   World* w = World::Current();
   if (!w) return nullptr;
   if (SceneFader* running = Current()) {
@@ -29,14 +30,14 @@ SceneFader* SceneFader::FadeTo(const std::string& sceneName, Color color, float 
     return running;
   }
   if (!(std::isfinite(speedMultiplier) && speedMultiplier > 0)) {
-    Debug::LogWarning("fade to " + sceneName + ": speed " + std::to_string(speedMultiplier) +
+    Debug::LogWarning("fade to " + sceneName + ": speed " + FormatFloat(speedMultiplier) +
                       " is not a positive number; fading at speed 1");
     speedMultiplier = 1;
   }
   GameObject* go = w->CreateGameObject("SceneFader");
   auto* fader = go->AddComponent<SceneFader>();
   fader->sceneName = sceneName;
-  fader->fadeColor = color;
+  fader->fadeColour = colour;
   fader->speedMultiplier = speedMultiplier;
   fader->Begin();
   return fader;
@@ -64,7 +65,7 @@ void SceneFader::Begin() {
 
 void SceneFader::ShowCover() {
   if (Image* img = cover_.get())
-    img->color = {fadeColor.r, fadeColor.g, fadeColor.b, fadeColor.a * alpha_};
+    img->colour = {fadeColour.r, fadeColour.g, fadeColour.b, fadeColour.a * alpha_};
 }
 
 void SceneFader::UITick(float /*scaledDt*/, float unscaledDt) {
@@ -109,7 +110,7 @@ namespace {
 const bool kRegistered = RegisterClass<SceneFader>("SceneFader", [](ClassBuilder<SceneFader>& c) {
   c.Base<Behaviour>();
   c.Field("sceneName", &SceneFader::sceneName);
-  c.Field("fadeColor", &SceneFader::fadeColor);
+  c.Field("fadeColour", &SceneFader::fadeColour);
   c.Field("speedMultiplier", &SceneFader::speedMultiplier);
   c.Method("Begin", &SceneFader::Begin);
 });

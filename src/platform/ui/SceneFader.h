@@ -35,12 +35,12 @@ class SceneFader : public Behaviour, public UIAnimated {
   // Starts a fade to `sceneName` in the current world, or ignores the request while one
   // runs. Returns the fader that runs (null without a world). A speed that is not a positive
   // number counts as 1 (logged).
-  static SceneFader* FadeTo(const std::string& sceneName, Color color, float speedMultiplier);
+  static SceneFader* FadeTo(const std::string& sceneName, Colour colour, float speedMultiplier);
   // The fader that runs in the current world, or null.
   static SceneFader* Current();
 
   std::string sceneName;
-  Color fadeColor = Color::black();
+  Colour fadeColour = Colour::black();
   float speedMultiplier = 1;
 
   // The cover's opacity, 0 .. 1.

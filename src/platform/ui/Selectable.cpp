@@ -5,9 +5,9 @@
 
 namespace platform {
 
-Color Selectable::CurrentTint() const {
-  if (!IsInteractable()) return disabledColor;
-  return pressed() ? pressedColor : normalColor;
+Colour Selectable::CurrentTint() const {
+  if (!IsInteractable()) return disabledColour;
+  return pressed() ? pressedColour : normalColour;
 }
 
 void Selectable::OnPointerDown(Vector2, Vector2) {
@@ -27,9 +27,9 @@ namespace {
 const bool kRegistered = RegisterClass<Selectable>("Selectable", [](ClassBuilder<Selectable>& c) {
   c.Base<Behaviour>();
   c.Field("interactable", &Selectable::interactable);
-  c.Field("normalColor", &Selectable::normalColor);
-  c.Field("pressedColor", &Selectable::pressedColor);
-  c.Field("disabledColor", &Selectable::disabledColor);
+  c.Field("normalColour", &Selectable::normalColour);
+  c.Field("pressedColour", &Selectable::pressedColour);
+  c.Field("disabledColour", &Selectable::disabledColour);
 });
 }  // namespace
 

@@ -17,16 +17,16 @@ class Selectable : public Behaviour {
  public:
   bool interactable = true;
   // Tints the renderer multiplies into the control's graphic.
-  Color normalColor = Color::white();
-  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
-  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  Colour normalColour = Colour::white();
+  Colour pressedColour{0.78f, 0.78f, 0.78f, 1};
+  Colour disabledColour{0.78f, 0.78f, 0.78f, 0.5f};
 
   // Interactable, enabled and on an active object.
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
   // Held down by at least one pointer.
   bool pressed() const { return presses_ > 0 && IsInteractable(); }
   // The tint of the control's current look: disabled, pressed or normal.
-  Color CurrentTint() const;
+  Colour CurrentTint() const;
   // Whether a click (press and release on the control) does something: buttons, toggles.
   virtual bool HasClickAction() const { return false; }
 

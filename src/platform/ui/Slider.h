@@ -1,9 +1,9 @@
 // A slider: a value between `minValue` and `maxValue`, dragged along the slider's rectangle.
-// Like the engine the design was made in, setting `value` from code fires `onValueChanged`
-// (with the new value as the event's argument) when the value changes;
-// SetValueWithoutNotify sets it silently. Both keep the value within the range. Content sets
-// a start value (SetStartValue): silently, and brought into the range when it is read, so
-// that a scene file may give "value" before "maxValue".
+// Setting `value` from code fires `onValueChanged` (with the new value as the event's
+// argument) when the value changes, so that whatever is bound to the slider follows it
+// however it moved; SetValueWithoutNotify sets it silently. Both keep the value within the
+// range. Content sets a start value (SetStartValue): silently, and brought into the range
+// when it is read, so that a scene file may give "value" before "maxValue".
 #pragma once
 
 #include "platform/ui/ValueControl.h"

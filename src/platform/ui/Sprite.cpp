@@ -2,12 +2,12 @@
 // loader.
 #include "platform/ui/Sprite.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/scene/Resources.h"
 
 namespace platform {
@@ -87,9 +87,9 @@ std::unique_ptr<Sprite> Sprite::LoadColour(const std::string& file, const std::s
   std::istringstream words(line);
   std::string hex;
   words >> hex;
-  Color colour;
+  Colour colour;
   if (!ParseHexColour(hex, colour)) {
-    error = file + ": expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + hex + "\"";
+    error = file + ": expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + Quoted(hex);
     return nullptr;
   }
   long w = 1, h = 1;
@@ -106,19 +106,20 @@ std::unique_ptr<Sprite> Sprite::LoadColour(const std::string& file, const std::s
     }
     if (!ok || w < 1 || h < 1 || w > 4096 || h > 4096) {
       error = file +
-              ": after the colour expected a width and a height in pixels (1 to 4096), found \"" +
-              line.substr(line.find(hex) + hex.size()) + "\"";
+              ": after the colour expected a width and a height in pixels (1 to 4096), found " +
+              Quoted(line.substr(line.find(hex) + hex.size()));
       return nullptr;
     }
   }
   return Solid(path, colour, static_cast<int>(w), static_cast<int>(h));
 }
 
-std::unique_ptr<Sprite> Sprite::Solid(const std::string& path, Color color, int width, int height) {
+std::unique_ptr<Sprite> Sprite::Solid(const std::string& path, Colour colour, int width,
+                                      int height) {
   auto sprite = std::make_unique<Sprite>();
   sprite->path = path;
   sprite->solid = true;
-  sprite->color = color;
+  sprite->colour = colour;
   sprite->width = width > 0 ? width : 1;
   sprite->height = height > 0 ? height : 1;
   return sprite;

@@ -24,11 +24,11 @@ namespace platform {
 
 class Sprite : public Resource {
  public:
-  std::string file;              // the PNG file for the renderer; empty for a plain colour
-  int width = 0;                 // pixels
-  int height = 0;                // pixels
-  bool solid = false;            // a plain colour, no file
-  Color color = Color::white();  // the colour of a solid sprite
+  std::string file;                 // the PNG file for the renderer; empty for a plain colour
+  int width = 0;                    // pixels
+  int height = 0;                   // pixels
+  bool solid = false;               // a plain colour, no file
+  Colour colour = Colour::white();  // the colour of a solid sprite
 
   Vector2 size() const { return {static_cast<float>(width), static_cast<float>(height)}; }
 
@@ -53,7 +53,7 @@ class Sprite : public Resource {
   static std::unique_ptr<Sprite> LoadColour(const std::string& file, const std::string& path,
                                             std::string& error);
   // A plain colour made in code.
-  static std::unique_ptr<Sprite> Solid(const std::string& path, Color color, int width = 1,
+  static std::unique_ptr<Sprite> Solid(const std::string& path, Colour colour, int width = 1,
                                        int height = 1);
   // A sprite of in-memory pixels (see SetPixels), owned by the caller; `name` (its `path`)
   // says where it came from in messages, a web address for instance. Null with `error` when

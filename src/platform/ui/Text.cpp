@@ -8,9 +8,11 @@ namespace {
 const bool kRegistered = RegisterClass<Text>("Text", [](ClassBuilder<Text>& c) {
   c.Base<Graphic>();
   c.Field("text", &Text::text);
-  c.Field("fontSize", &Text::fontSize);    // reference pixels
-  c.Field("alignment", &Text::alignment);  // 0 upper left .. 8 lower right
-  c.Field("font", &Text::font);            // resource path
+  c.Field("fontSize", &Text::fontSize);  // reference pixels
+  c.Field("alignment", &Text::alignment)
+      .Names({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+              "LowerLeft", "LowerCenter", "LowerRight"});
+  c.Field("font", &Text::font);  // resource path
 });
 }  // namespace
 }  // namespace platform

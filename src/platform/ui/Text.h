@@ -23,7 +23,7 @@ class Text : public Graphic {
     LowerRight,
   };
 
-  Text() { color = {50.0f / 255, 50.0f / 255, 50.0f / 255, 1}; }  // dark grey, readable on white
+  Text() { colour = {50.0f / 255, 50.0f / 255, 50.0f / 255, 1}; }  // dark grey, readable on white
 
   std::string text;
   int fontSize = 14;  // reference pixels

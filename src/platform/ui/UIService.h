@@ -66,9 +66,6 @@ class UIService : public Service {
   Graphic* Raycast(Vector2 position) const;
   // The control a press at `position` goes to, or null (none, or it is not interactable).
   Selectable* ControlAt(Vector2 position) const;
-  // True while the pointer at `position` is over the UI (so that, for instance, a drag that
-  // starts on a button does not turn the camera).
-  bool IsPointerOverUI(Vector2 position) const { return Raycast(position) != nullptr; }
 
   // Pointer events; the service feeds them from the input service each frame, and the front
   // end or a test may call them directly. `pointerId` -1 is the mouse, others are fingers.

@@ -37,7 +37,7 @@ const bool kRegistered = RegisterClass<UIShine>("UIShine", [](ClassBuilder<UIShi
   c.Field("interval", &UIShine::interval);  // seconds
   c.Field("width", &UIShine::width);
   c.Field("angle", &UIShine::angle);  // degrees
-  c.Field("color", &UIShine::color);
+  c.Field("colour", &UIShine::colour);
   c.Field("unscaledTime", &UIShine::unscaledTime);
   c.Method("Enable", &UIShine::Enable);
   c.Method("Disable", &UIShine::Disable);

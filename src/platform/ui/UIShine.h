@@ -17,7 +17,7 @@ class UIShine : public Behaviour, public UIAnimated {
   float interval = 2;   // seconds of rest after each sweep
   float width = 0.25f;  // the band's width as a fraction of the graphic's width
   float angle = 20;     // degrees the band leans from the vertical
-  Color color{1, 1, 1, 0.5f};
+  Colour colour{1, 1, 1, 0.5f};
   bool unscaledTime = false;
 
   void Enable();

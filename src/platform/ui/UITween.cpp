@@ -74,7 +74,7 @@ void UITween::Apply(float u) {
     case Kind::Alpha: {
       const float a = mix(fromAlpha, toAlpha);
       for (Graphic* g : gameObject()->GetComponentsInChildren<Graphic>(true))
-        g->color.a = a;
+        g->colour.a = a;
       break;
     }
   }
@@ -124,17 +124,16 @@ void UITween::UITick(float scaledDt, float unscaledDt) {
 namespace {
 const bool kRegistered = RegisterClass<UITween>("UITween", [](ClassBuilder<UITween>& c) {
   c.Base<Behaviour>();
-  c.Field("kind", &UITween::kind);  // 0 position, 1 scale, 2 alpha
+  c.Field("kind", &UITween::kind).Names({"Position", "Scale", "Alpha"});
   c.Field("from", &UITween::from);
   c.Field("to", &UITween::to);
   c.Field("fromAlpha", &UITween::fromAlpha);
   c.Field("toAlpha", &UITween::toAlpha);
   c.Field("duration", &UITween::duration);  // seconds
   c.Field("delay", &UITween::delay);        // seconds
-  c.Field(
-      "ease",
-      &UITween::ease);  // 0 linear, 1 in quad, 2 out quad, 3 in-out quad, 4 out back, 5 in-out sine
-  c.Field("loop", &UITween::loop);  // 0 once, 1 restart, 2 ping-pong
+  c.Field("ease", &UITween::ease)
+      .Names({"Linear", "InQuad", "OutQuad", "InOutQuad", "OutBack", "InOutSine"});
+  c.Field("loop", &UITween::loop).Names({"Once", "Restart", "PingPong"});
   c.Field("loopCount", &UITween::loopCount);
   c.Field("playOnEnable", &UITween::playOnEnable);
   c.Field("unscaledTime", &UITween::unscaledTime);

@@ -43,7 +43,8 @@ namespace {
 const bool kRegistered =
     RegisterClass<ValueControl>("ValueControl", [](ClassBuilder<ValueControl>& c) {
       c.Base<Selectable>();
-      c.Field("direction", &ValueControl::direction);  // 0 left to right .. 3 top to bottom
+      c.Field("direction", &ValueControl::direction)
+          .Names({"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
       c.Field("onValueChanged", &ValueControl::onValueChanged);
       c.Method("SetValue", &ValueControl::SetValue);
       c.Method("SetValueWithoutNotify", &ValueControl::SetValueWithoutNotify);

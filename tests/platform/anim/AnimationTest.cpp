@@ -21,7 +21,7 @@ namespace {
 class FakeImage : public Behaviour {
  public:
   float fillAmount = 0;
-  Color color{1, 0, 0, 0};
+  Colour colour{1, 0, 0, 0};
   int frame = 0;
   bool shown = false;
   Vector3 offset;
@@ -30,7 +30,7 @@ class FakeImage : public Behaviour {
 const bool kFakeImage = RegisterClass<FakeImage>("FakeImage", [](ClassBuilder<FakeImage>& c) {
   c.Base<Behaviour>()
       .Field("fillAmount", &FakeImage::fillAmount)
-      .Field("color", &FakeImage::color)
+      .Field("colour", &FakeImage::colour)
       .Field("frame", &FakeImage::frame)
       .Field("shown", &FakeImage::shown)
       .Field("offset", &FakeImage::offset)
@@ -79,23 +79,23 @@ TEST_F(AnimationTest, AClipChangesAFieldOverTimeAndEnds) {
 }
 
 TEST_F(AnimationTest, TheHurtFlashFadesAChildsAlphaInAndOut) {
-  animation->AddClip(Clip("HurtFlash", WrapMode::Once, "Flash:FakeImage.color.a",
+  animation->AddClip(Clip("HurtFlash", WrapMode::Once, "Flash:FakeImage.colour.a",
                           Keys({{0, 0}, {0.1f, 0.6f}, {0.5f, 0}})),
                      "Hurt");
   animation->Play("Hurt");
   w.advance(0.1f);
-  EXPECT_NEAR(flash->color.a, 0.6f, 1e-4f);
-  EXPECT_EQ(flash->color.r, 1.0f) << "the other channels stay";
-  EXPECT_EQ(flash->color.g, 0.0f);
-  EXPECT_EQ(image->color.a, 0.0f) << "the parent's image is not the target";
+  EXPECT_NEAR(flash->colour.a, 0.6f, 1e-4f);
+  EXPECT_EQ(flash->colour.r, 1.0f) << "the other channels stay";
+  EXPECT_EQ(flash->colour.g, 0.0f);
+  EXPECT_EQ(image->colour.a, 0.0f) << "the parent's image is not the target";
   w.advance(0.2f);
-  EXPECT_NEAR(flash->color.a, 0.3f, 1e-4f);
+  EXPECT_NEAR(flash->colour.a, 0.3f, 1e-4f);
   w.advance(0.3f);
-  EXPECT_EQ(flash->color.a, 0.0f);
+  EXPECT_EQ(flash->colour.a, 0.0f);
   EXPECT_FALSE(animation->isPlaying());
   animation->Play("Hurt");  // every hurt plays it again from the start
   w.advance(0.05f);
-  EXPECT_NEAR(flash->color.a, 0.3f, 1e-4f);
+  EXPECT_NEAR(flash->colour.a, 0.3f, 1e-4f);
 }
 
 TEST_F(AnimationTest, TheTimeScaleSlowsAClip) {
@@ -157,14 +157,14 @@ TEST_F(AnimationTest, IntBoolAndVectorFields) {
 }
 
 TEST_F(AnimationTest, AnInlineClipFromTheScene) {
-  animation->inlineCurves = {"Flash:FakeImage.color.a | 0 0 | 0.1 1 | 0.5 0",
+  animation->inlineCurves = {"Flash:FakeImage.colour.a | 0 0 | 0.1 1 | 0.5 0",
                              "FakeImage.fillAmount | 0 1"};
   animation->inlineName = "Flash";
   animation->Play();
   EXPECT_TRUE(animation->IsPlaying("Flash"));
   EXPECT_EQ(image->fillAmount, 1.0f);
   w.advance(0.1f);
-  EXPECT_NEAR(flash->color.a, 1.0f, 1e-4f);
+  EXPECT_NEAR(flash->colour.a, 1.0f, 1e-4f);
   w.advance(0.5f);
   EXPECT_FALSE(animation->isPlaying());
 }
@@ -191,9 +191,9 @@ TEST_F(AnimationTest, ABadCurveIsReportedAndTheRestPlays) {
   const Case cases[] = {
       {"missing child", "Glow:FakeImage.fillAmount", "no child 'Glow' under 'HurtPanel'"},
       {"missing component", "Text.fillAmount", "no Text on 'HurtPanel'"},
-      {"missing field", "FakeImage.colour.a", "FakeImage has no field 'colour'"},
-      {"a colour without a channel", "FakeImage.color",
-       "FakeImage.color holds 4 numbers: name one (.r .g .b .a)"},
+      {"missing field", "FakeImage.color.a", "FakeImage has no field 'color'"},
+      {"a colour without a channel", "FakeImage.colour",
+       "FakeImage.colour holds 4 numbers: name one (.r .g .b .a)"},
       {"a channel on a float", "FakeImage.fillAmount.x",
        "FakeImage.fillAmount is a single float: it has no channels"},
       {"a text field", "FakeImage.label",
@@ -225,7 +225,7 @@ TEST_F(AnimationTest, AnUnknownClipWarns) {
 
 TEST_F(AnimationTest, ADestroyedTargetIsSkipped) {
   animation->clip =
-      Clip("Flash", WrapMode::Loop, "Flash:FakeImage.color.a", Keys({{0, 0}, {1, 1}}));
+      Clip("Flash", WrapMode::Loop, "Flash:FakeImage.colour.a", Keys({{0, 0}, {1, 1}}));
   animation->Play();
   Destroy(flash->gameObject());
   w.advance(0.5f);
@@ -255,10 +255,10 @@ TEST(CurveTargetTest, PathsAsContentWritesThem) {
   };
   const Case cases[] = {
       {"Image.fillAmount", "", "Image", "fillAmount", -1},
-      {"Image.color.a", "", "Image", "color", 3},
-      {"HUD/HurtPanel:Image.color.r", "HUD/HurtPanel", "Image", "color", 0},
+      {"Image.colour.a", "", "Image", "colour", 3},
+      {"HUD/HurtPanel:Image.colour.r", "HUD/HurtPanel", "Image", "colour", 0},
       {"Pivot:Transform.localPosition.y", "Pivot", "Transform", "localPosition", 1},
-      {"Hurt Panel:Image.color.b", "Hurt Panel", "Image", "color", 2},
+      {"Hurt Panel:Image.colour.b", "Hurt Panel", "Image", "colour", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -270,7 +270,7 @@ TEST(CurveTargetTest, PathsAsContentWritesThem) {
     EXPECT_EQ(t.field, c.field);
     EXPECT_EQ(t.channel, c.channel);
   }
-  for (const char* bad : {"", "fillAmount", ".x", ":Image.a", "Image.", "Image.color.q"}) {
+  for (const char* bad : {"", "fillAmount", ".x", ":Image.a", "Image.", "Image.colour.q"}) {
     SCOPED_TRACE(bad);
     CurveTarget t;
     std::string error;
@@ -293,7 +293,7 @@ TEST(AnimationClipTest, ReadsAClipFile) {
   auto clip = LoadAnimationClip(R"({
     // the hurt panel's flash
     "wrapMode": "pingPong",
-    "curves": [{"target": "Image.color.a", "keys": [[0, 0], [0.1, 0.6], [0.6, 0]]}]
+    "curves": [{"target": "Image.colour.a", "keys": [[0, 0], [0.1, 0.6], [0.6, 0]]}]
   })",
                                 "Anim/HurtFlash");
   ASSERT_NE(clip, nullptr);
@@ -341,8 +341,8 @@ TEST(AnimationClipTest, BadClipFilesAreLocatedErrors) {
 TEST(AnimationClipTest, InlineCurves) {
   ClipCurve c;
   std::string error;
-  ASSERT_TRUE(ParseInlineCurve("Flash:Image.color.a | 0 0 | 0.1 0.6 |0.5 0", c, error)) << error;
-  EXPECT_EQ(c.target, "Flash:Image.color.a");
+  ASSERT_TRUE(ParseInlineCurve("Flash:Image.colour.a | 0 0 | 0.1 0.6 |0.5 0", c, error)) << error;
+  EXPECT_EQ(c.target, "Flash:Image.colour.a");
   ASSERT_EQ(c.curve.keys.size(), 3u);
   EXPECT_FLOAT_EQ(c.curve.keys[1].time, 0.1f);
   EXPECT_FLOAT_EQ(c.curve.keys[1].value, 0.6f);

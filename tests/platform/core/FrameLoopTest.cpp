@@ -1,6 +1,7 @@
 // The frame loop: hook order, Start before the first Update, destruction timing, activation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,6 +270,44 @@ TEST_F(FrameLoopTest, SendMessageReachesEveryReceiverAndNeedsNone) {
   EXPECT_FALSE(w.logged("NoSuchMethod"));
 }
 
+// A behaviour disabled before its first frame starts only once it is enabled, and still
+// before its first Update.
+TEST_F(FrameLoopTest, ADisabledBehaviourStartsWhenItIsEnabled) {
+  Recorder* r = Make("a");
+  r->SetEnabled(false);
+  w.step(3);
+  Take();
+  r->SetEnabled(true);
+  w.step();
+  auto e = Take();
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e[0], "a.OnEnable");
+  EXPECT_EQ(e[1], "a.Start");
+  EXPECT_EQ(std::count(e.begin(), e.end(), "a.Start"), 1);
+}
+
+// Two scene requests before the switch: the later one is loaded, the earlier one reports
+// that it failed.
+TEST_F(FrameLoopTest, TheLaterSceneRequestWins) {
+  struct TwoScenes final : public SceneProvider {
+    bool HasScene(const std::string& name) const override { return name == "A" || name == "B"; }
+    bool LoadInto(World&, const std::string& name) override {
+      Note("load " + name);
+      return true;
+    }
+  };
+  w->SetSceneProvider(std::make_unique<TwoScenes>());
+  auto first = w->LoadSceneAsync("A");
+  auto second = w->LoadSceneAsync("B");
+  EXPECT_TRUE(first->isDone);
+  EXPECT_TRUE(first->failed);
+  w.step(2);
+  EXPECT_EQ(Take(), std::vector<std::string>{"load B"});
+  EXPECT_TRUE(second->isDone);
+  EXPECT_FALSE(second->failed);
+  EXPECT_EQ(w->activeScene(), "B");
+}
+
 // Messages go to active objects only: an inactive object, or one under an inactive parent,
 // hears nothing.
 TEST_F(FrameLoopTest, MessagesDoNotReachInactiveObjects) {
@@ -300,6 +339,60 @@ TEST_F(FrameLoopTest, MessagesDoNotReachInactiveObjects) {
     EXPECT_EQ(Take(), c.told ? std::vector<std::string>{"c.Ping"} : std::vector<std::string>{});
     w->DestroyImmediate(parent);
     Take();
+  }
+}
+
+// What a message's argument may be for each kind of method: ints widen to floats, a plain
+// method ignores an argument, and nothing else converts (a mismatch is a located error).
+class ArgReceiver : public Behaviour {
+ public:
+  void Int(int v) { Note("int " + std::to_string(v)); }
+  void Float(float v) { Note("float " + FormatFloat(v)); }
+  void Flag(bool v) { Note(v ? "bool true" : "bool false"); }
+  void Name(std::string v) { Note("string " + v); }
+  void Plain() { Note("plain"); }
+};
+const bool kArgReceiver = RegisterClass<ArgReceiver>("ArgReceiver", [](auto& c) {
+  c.Method("Int", &ArgReceiver::Int)
+      .Method("Float", &ArgReceiver::Float)
+      .Method("Flag", &ArgReceiver::Flag)
+      .Method("Name", &ArgReceiver::Name)
+      .Method("Plain", &ArgReceiver::Plain);
+});
+
+TEST_F(FrameLoopTest, MessageArgumentsConvertOnlyIntToFloat) {
+  struct Case {
+    const char* method;
+    Value arg;
+    const char* heard;  // "" when refused with an error
+  };
+  const Case cases[] = {
+      {"Int", Value{3}, "int 3"},
+      {"Int", Value{2.5f}, ""},
+      {"Int", Value{std::string("3")}, ""},
+      {"Float", Value{2}, "float 2"},
+      {"Float", Value{0.5f}, "float 0.5"},
+      {"Float", Value{true}, ""},
+      {"Flag", Value{true}, "bool true"},
+      {"Flag", Value{1}, ""},
+      {"Name", Value{std::string("Deer")}, "string Deer"},
+      {"Name", Value{7}, ""},
+      {"Plain", Value{7}, "plain"},
+  };
+  GameObject* go = w->CreateGameObject("r");
+  go->AddComponent<ArgReceiver>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " with " + ValueToString(c.arg));
+    Debug::ClearLines();
+    go->SendMessage(c.method, c.arg);
+    const auto heard = Take();
+    if (*c.heard) {
+      EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+      EXPECT_FALSE(w.logged("SendMessage"));
+    } else {
+      EXPECT_TRUE(heard.empty());
+      EXPECT_TRUE(w.logged(std::string("SendMessage ") + c.method + " on r: the method takes"));
+    }
   }
 }
 

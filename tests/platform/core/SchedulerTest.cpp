@@ -115,6 +115,16 @@ TEST(InvokeTest, RepeatingCallsDoNotDriftLater) {
   }
 }
 
+// A repeat rate of zero would call every frame forever: it is one call.
+TEST(InvokeTest, ARepeatRateOfZeroCallsOnce) {
+  TestWorld w;
+  Counter* c = MakeCounter(w);
+  c->InvokeRepeating("Tick", 0.1f, 0);
+  w.advance(1.0f);
+  EXPECT_EQ(c->ticks, 1);
+  EXPECT_FALSE(c->IsInvoking("Tick"));
+}
+
 // Cancelling by name stops that name only, on that behaviour only; without a name it stops
 // every call of the behaviour.
 TEST(InvokeTest, CancelInvokeByNameStopsOnlyThatName) {

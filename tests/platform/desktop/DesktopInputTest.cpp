@@ -130,7 +130,7 @@ TEST_F(DesktopInputTest, ThePointerIsInPixelsFromTheBottomLeft) {
 
 TEST_F(DesktopInputTest, DraggingOnTheJoystickSteers) {
   GameObject* go = HudObject("Joystick", 40, 140, 60, 60);  // centre (40, 140), radius 30
-  go->AddComponent<Image>()->color = {1, 1, 1, 0.3f};
+  go->AddComponent<Image>()->colour = {1, 1, 1, 0.3f};
   auto* stick = go->AddComponent<TouchJoystick>();
   w.step();  // the area follows the HUD's layout
   MouseButton(40, 140, true);

@@ -241,7 +241,7 @@ class RenderHudTest : public RenderFrameTest {
 };
 
 TEST_F(RenderHudTest, ImageShowsItsColourAtItsPlace) {
-  Place("HealthBar", 40, 20, 60, 20)->AddComponent<Image>()->color = {0, 1, 0, 1};
+  Place("HealthBar", 40, 20, 60, 20)->AddComponent<Image>()->colour = {0, 1, 0, 1};
   auto f = Frame();
   Pixel in = At(f, 40, 20);
   EXPECT_LT(in.r, 10);
@@ -253,7 +253,7 @@ TEST_F(RenderHudTest, ImageShowsItsColourAtItsPlace) {
 
 TEST_F(RenderHudTest, FilledImageShowsOnlyItsFill) {
   auto* bar = Place("HealthBar", 100, 20, 100, 20)->AddComponent<Image>();
-  bar->color = {1, 0, 0, 1};
+  bar->colour = {1, 0, 0, 1};
   bar->type = Image::Type::Filled;
   bar->SetFillAmount(0.3f);  // from the left: x 50 .. 80 of 50 .. 150
   auto f = Frame();
@@ -262,7 +262,7 @@ TEST_F(RenderHudTest, FilledImageShowsOnlyItsFill) {
 }
 
 TEST_F(RenderHudTest, HalfTransparentPanelBlendsWithTheSky) {
-  Place("Panel", 40, 20, 60, 20)->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+  Place("Panel", 40, 20, 60, 20)->AddComponent<Image>()->colour = {0, 0, 0, 0.5f};
   auto f = Frame();
   Pixel p = At(f, 40, 20);
   EXPECT_NEAR(p.b, 0xCC / 2, 3);
@@ -270,7 +270,7 @@ TEST_F(RenderHudTest, HalfTransparentPanelBlendsWithTheSky) {
 
 TEST_F(RenderHudTest, TextDrawsLettersInItsColour) {
   GameObject* panel = Place("Panel", 80, 30, 140, 40);
-  panel->AddComponent<Image>()->color = {0, 0, 0, 1};
+  panel->AddComponent<Image>()->colour = {0, 0, 0, 1};
   GameObject* label = Place("Label", 70, 20, 140, 40, panel);
   auto* rl = label->GetComponent<RectLayout>();
   rl->anchorMin = {0, 0};
@@ -280,7 +280,7 @@ TEST_F(RenderHudTest, TextDrawsLettersInItsColour) {
   auto* text = label->AddComponent<Text>();
   text->text = "HUNT";
   text->fontSize = 30;
-  text->color = {1, 1, 0, 1};
+  text->colour = {1, 1, 0, 1};
   text->alignment = Text::Alignment::MiddleCenter;
   auto f = Frame();
   int yellow = 0;
@@ -305,7 +305,7 @@ TEST_F(RenderHudTest, SpritePictureIsTintedByTheImageColour) {
   ASSERT_NE(sprite, nullptr) << error;
   auto* image = Place("Icon", 50, 50, 80, 80)->AddComponent<Image>();
   image->sprite = sprite.get();
-  image->color = {1, 1, 1, 1};
+  image->colour = {1, 1, 1, 1};
   auto f = Frame();
   Pixel top = At(f, 50, 15), bottom = At(f, 50, 85);
   EXPECT_GT(top.r, 245);
@@ -313,7 +313,7 @@ TEST_F(RenderHudTest, SpritePictureIsTintedByTheImageColour) {
   EXPECT_LT(top.b, 10);
   EXPECT_GT(bottom.b, 245);
   EXPECT_LT(bottom.r, 10);
-  image->color = {0.5f, 1, 1, 1};  // the tint multiplies
+  image->colour = {0.5f, 1, 1, 1};  // the tint multiplies
   EXPECT_NEAR(At(Frame(), 50, 15).r, 128, 3);
   std::filesystem::remove(file);
 }
@@ -338,7 +338,7 @@ TEST_F(RenderHudTest, RadialFillFromTheTopClockwise) {
   camera_->transform()->SetEulerAngles({-45, 0, 0});  // sky behind the whole image
   settings().skybox = "#3366CC";
   auto* image = Place("Stamina", 60, 60, 80, 80)->AddComponent<Image>();
-  image->color = {1, 0, 0, 1};
+  image->colour = {1, 0, 0, 1};
   image->type = Image::Type::Filled;
   image->fillMethod = Image::FillMethod::Radial360;
   image->fillOrigin = 2;        // top
@@ -358,7 +358,7 @@ TEST_F(RenderHudTest, UnknownFontFallsBackToTheDefault) {
   text->text = "HUNT";
   text->fontSize = 30;
   text->font = "Fonts/NoSuchFont";
-  text->color = {1, 1, 0, 1};
+  text->colour = {1, 1, 0, 1};
   auto f = Frame();
   int yellow = 0;
   for (int y = 10; y < 50; ++y)
@@ -374,7 +374,7 @@ TEST_F(RenderHudTest, MinimapShowsTheGroundAndTheIcons) {
   GameObject* deer = w->CreateGameObject("Deer");
   deer->transform()->SetPosition({50, 0, 50});
   auto* icon = deer->AddComponent<MinimapIcon>();
-  icon->color = {1, 0, 0, 1};
+  icon->colour = {1, 0, 0, 1};
   icon->size = 10;
   auto* minimap = Place("Minimap", 260, 60, 100, 100)->AddComponent<Minimap>();
   minimap->target = player;
@@ -420,7 +420,7 @@ TEST_F(RenderHudTest, MinimapKeepsItsPictureUntilTheTargetMovesFar) {
 
 TEST_F(RenderHudTest, PressedButtonLooksDarker) {
   GameObject* go = Place("Pause", 40, 20, 60, 30);
-  go->AddComponent<Image>()->color = Color::white();
+  go->AddComponent<Image>()->colour = Color::white();
   go->AddComponent<Button>();
   const Pixel up = At(Frame(), 40, 20);
   auto& ui = w->GetService<UIService>();

@@ -43,6 +43,13 @@ class ImageDownloaderTest : public ::testing::Test {
     server.server.Get("/square.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(Png(2, 2), "image/png");
     });
+    // The header (and so the size) is whole, the pixels are cut off.
+    server.server.Get("/cut.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(Png(64, 64).substr(0, 60), "image/png");
+    });
+    server.server.Get("/empty.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("", "image/png");
+    });
     icon = world->CreateGameObject("cpIcon")->AddComponent<DownloadedImage>();
   }
   // Steps until `done` or a bound of frames (the network needs real time).
@@ -106,7 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DownloadFailures,
     ::testing::Values(FailCase{"NotFound", "/missing", "HTTP 404"},
                       FailCase{"NotAPicture", "/img_cp/id-android.txt", "not a picture"},
-                      FailCase{"TooWide", "/wide.png", "over the limit of 4096 a side"}),
+                      FailCase{"TooWide", "/wide.png", "over the limit of 4096 a side"},
+                      // Every decode error says why.
+                      FailCase{"NotAnyKnownFormat", "/img_cp/id-android.txt",
+                               "not a picture (not a PNG, JPEG, BMP, GIF or other known format)"},
+                      FailCase{
+                          "CutShort", "/cut.png",
+                          "the picture cannot be decoded (the file ends before the picture does)"},
+                      FailCase{"Empty", "/empty.png", "not a picture (the answer is empty)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ImageDownloaderTest, ATargetDestroyedWhileLoadingIsSkipped) {
@@ -158,30 +172,30 @@ TEST_F(ImageTargetTest, ThePictureBecomesTheImagesSpriteAndFadesInThroughItsAlph
   EXPECT_TRUE(holder()->loaded);
   EXPECT_TRUE(holder()->pixels.empty());
 
-  EXPECT_LT(image->color.a, 0.2f);
+  EXPECT_LT(image->colour.a, 0.2f);
   world.advance(0.25f);
-  EXPECT_NEAR(image->color.a, 0.5f, 0.1f);
-  EXPECT_FLOAT_EQ(image->color.a, holder()->alpha);
+  EXPECT_NEAR(image->colour.a, 0.5f, 0.1f);
+  EXPECT_FLOAT_EQ(image->colour.a, holder()->alpha);
   world.advance(0.5f);
-  EXPECT_FLOAT_EQ(image->color.a, 1.0f);
-  EXPECT_EQ(image->color.r, 1.0f);  // only the alpha fades
+  EXPECT_FLOAT_EQ(image->colour.a, 1.0f);
+  EXPECT_EQ(image->colour.r, 1.0f);  // only the alpha fades
 }
 
 TEST_F(ImageTargetTest, AHalfClearImageFadesToItsOwnAlphaAndFadeZeroLeavesItAlone) {
-  image->color = {1, 1, 1, 0.5f};
+  image->colour = {1, 1, 1, 0.5f};
   ImageDownloader::Load(server.Url("/img_cp/256-android.png"))
       .Into(image)
       .WithFadeTime(0.2f)
       .Start();
   ASSERT_TRUE(StepUntil([&] { return image->sprite != &scenePicture; }));
   world.advance(0.1f);
-  EXPECT_NEAR(image->color.a, 0.25f, 0.05f);
+  EXPECT_NEAR(image->colour.a, 0.25f, 0.05f);
   // A second picture in mid-fade ends at the image's own alpha, not at the faded one.
   ImageDownloader::Load(server.Url("/square.png")).Into(image).WithFadeTime(0).Start();
   ASSERT_TRUE(StepUntil([&] { return image->sprite->width == 2; }));
-  EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(image->colour.a, 0.5f);
   world.advance(0.3f);
-  EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(image->colour.a, 0.5f);
 }
 
 TEST_F(ImageTargetTest, ANewPictureReplacesThePixelsOfTheSameSprite) {

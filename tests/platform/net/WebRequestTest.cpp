@@ -2,6 +2,7 @@
 // running while a request is in flight.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -136,6 +137,44 @@ TEST_F(WebRequestTest, NoAnswerWithinTheTimeLimitIsConnectionError) {
   ASSERT_TRUE(StepUntilDone(world, *req));
   EXPECT_EQ(req->result(), Result::ConnectionError);
   EXPECT_NE(req->error().find("time limit"), std::string::npos) << req->error();
+}
+
+// A time limit is always a limit: 0 would mean "none" to libcurl.
+class TimeLimits : public WebRequestTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(TimeLimits, ThatAreNotAboveZeroAreRefusedAtSend) {
+  auto req = WebRequest::Get(server.Url("/held"));
+  req->timeoutSeconds = GetParam();
+  req->Send();
+  EXPECT_TRUE(req->isDone());
+  EXPECT_EQ(req->result(), Result::ConnectionError);
+  EXPECT_NE(req->error().find("seconds is not one (it must be above 0)"), std::string::npos)
+      << req->error();
+  EXPECT_EQ(world->GetService<WebService>().active(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TimeLimits, ::testing::Values(0.0f, -0.0f, -1.0f, std::nanf("")));
+
+TEST_F(WebRequestTest, ATimeLimitTooSmallToCountIsStillALimit) {
+  auto req = WebRequest::Get(server.Url("/held"));
+  req->timeoutSeconds = 1e-6f;  // rounds to 0 ms
+  req->Send();
+  ASSERT_TRUE(StepUntilDone(world, *req, 1000));
+  EXPECT_EQ(req->result(), Result::ConnectionError);
+  EXPECT_NE(req->error().find("time limit"), std::string::npos) << req->error();
+}
+
+// The network work happens off the frame: with no frame at all for a while, the request
+// still runs to its end, and the next frame only picks the result up.
+TEST_F(WebRequestTest, ATransferRunsToItsEndBetweenFrames) {
+  auto req = WebRequest::Get(server.Url("/img_cp/id-android.txt"));
+  req->Send();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_FALSE(req->isDone());  // results arrive at a frame, not behind the game's back
+  world.step();
+  ASSERT_TRUE(req->isDone());
+  EXPECT_EQ(req->result(), Result::Success) << req->error();
+  EXPECT_EQ(req->text(), "com.example.promoted\n");
 }
 
 TEST_F(WebRequestTest, DroppingTheRequestAbortsTheTransfer) {

@@ -44,7 +44,8 @@ const char* const kHud = R"(// The HUD and its manager
                       "other": "Canvas/HUD/HealthBar",      /* forward */
                       "peer": "Canvas/HUD/HealthBar#Probe",
                       "targets": ["Canvas", "Canvas/HUD", null],
-                      "text": "Notes/Hello", "offset": [1, 2, 3], "tint": [1, 0, 0, 0.5] } ] },
+                      "text": "Notes/Hello", "offset": [1, 2, 3], "tint": [1, 0, 0, 0.5],
+                      "mass": 0, "mood": 1, "side": 2, "share": 1 } ] },
   { "name": "Canvas", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
     "children": [
       { "name": "HUD", "active": false, "children": [
@@ -84,6 +85,11 @@ TEST_F(SceneLoadTest, ObjectsFieldsAndReferencesBothWays) {
   EXPECT_EQ(m->numbers, std::vector<int>{7});
   EXPECT_EQ(m->offset, Vector3(1, 2, 3));
   EXPECT_EQ(m->tint, Color(1, 0, 0, 0.5f));
+  // The ends of each allowed range.
+  EXPECT_EQ(m->mass, 0.0f);
+  EXPECT_EQ(m->mood, Probe::Mood::Angry);
+  EXPECT_EQ(m->side, Probe::Side::Right);
+  EXPECT_EQ(m->share, 1.0f);
   EXPECT_EQ(m->other, bar);
   EXPECT_EQ(m->peer, b);
   EXPECT_EQ(m->targets, (std::vector<GameObject*>{canvas, hud, nullptr}));

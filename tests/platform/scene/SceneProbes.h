@@ -26,6 +26,8 @@ class FakeText : public platform::Resource {
 
 class Probe : public platform::Behaviour {
  public:
+  enum class Mood { Calm, Angry };
+  enum class Side { Left = 1, Right = 2 };
   std::string label = "probe";
   int count = 0;
   float speed = 1.5f;  // a default that content may leave alone
@@ -33,6 +35,10 @@ class Probe : public platform::Behaviour {
   platform::Vector3 offset;
   platform::Color tint;
   std::vector<int> numbers{7};
+  float mass = 1;  // kilograms, 0 or more
+  Mood mood = Mood::Calm;
+  Side side = Side::Left;
+  float share = 0.5f;  // 0 .. 1
   platform::GameObject* other = nullptr;
   Probe* peer = nullptr;
   std::vector<platform::GameObject*> targets;

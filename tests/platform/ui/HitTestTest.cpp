@@ -130,7 +130,7 @@ TEST_F(Routing, ThePressedLookLastsWhileTheButtonIsHeld) {
   input().SetMouseButton(0, true);
   w.step();
   EXPECT_TRUE(front->pressed());
-  EXPECT_EQ(front->CurrentTint(), front->pressedColor);
+  EXPECT_EQ(front->CurrentTint(), front->pressedColour);
   EXPECT_TRUE(recorder->calls.empty()) << "a click is on release";
   input().SetMouseButton(0, false);
   w.step();

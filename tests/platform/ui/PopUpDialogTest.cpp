@@ -51,4 +51,13 @@ TEST_F(PopUpDialogTest, AClickOnTheCloseButtonClosesIt) {
   EXPECT_FALSE(dialog->isShowing());
 }
 
+TEST_F(PopUpDialogTest, TheScenesOwnDialogComesBeforeALongLivedObjectsDialog) {
+  GameObject* longLived = w->CreateGameObject("Profile");
+  w->DontDestroyOnLoad(longLived);
+  auto* kept = w->CreateGameObject("Dialog", longLived->transform())->AddComponent<PopUpDialog>();
+  EXPECT_EQ(PopUpDialog::Find(), dialog);
+  w->DestroyImmediate(dialog->gameObject());
+  EXPECT_EQ(PopUpDialog::Find(), kept) << "with no dialog of its own the scene gets the kept one";
+}
+
 }  // namespace

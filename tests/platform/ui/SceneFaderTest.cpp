@@ -39,7 +39,7 @@ class SceneFaderTest : public ::testing::Test, public ui_test::UiFixture {
 
 TEST_F(SceneFaderTest, FadesOutInRealTimeWhilePausedThenLoadsAndFadesIn) {
   Time::SetTimeScale(0.001f);  // the pause
-  SceneFader* fader = SceneFader::FadeTo("MorvakWin", Color::black(), 1);
+  SceneFader* fader = SceneFader::FadeTo("MorvakWin", Colour::black(), 1);
   ASSERT_NE(fader, nullptr);
   Ref<SceneFader> alive(fader);
   w.advance(0.5f);
@@ -57,8 +57,19 @@ TEST_F(SceneFaderTest, FadesOutInRealTimeWhilePausedThenLoadsAndFadesIn) {
   EXPECT_FALSE(alive) << "gone once the new scene shows";
 }
 
+// A frame that took very long (the game stalled on a disk, say) counts as the world's maximum
+// frame time, so the cover is not there all at once.
+TEST_F(SceneFaderTest, ALongFrameCountsAsTheMaximumFrameTime) {
+  SceneFader* fader = SceneFader::FadeTo("MorvakWin", Colour::black(), 1);
+  w.step();
+  const float before = fader->alpha();
+  w->Step(10.0f);
+  EXPECT_NEAR(fader->alpha() - before, w->time().maximumDeltaTime, 0.02f);
+  EXPECT_FALSE(w->IsSceneLoadPending());
+}
+
 TEST_F(SceneFaderTest, TheSpeedMultiplierShortensTheFade) {
-  SceneFader* fader = SceneFader::FadeTo("GameMenuLoader", Color::black(), 2);
+  SceneFader* fader = SceneFader::FadeTo("GameMenuLoader", Colour::black(), 2);
   w.advance(0.5f);
   EXPECT_EQ(fader->alpha(), 1);
   EXPECT_TRUE(w->IsSceneLoadPending());
@@ -74,16 +85,16 @@ TEST_F(SceneFaderTest, TheCoverIsAnImageOverEverythingThatTakesThePointer) {
   ASSERT_FALSE(items.empty());
   const Image* cover = dynamic_cast<const Image*>(items.back().graphic);
   ASSERT_NE(cover, nullptr);
-  EXPECT_NEAR(cover->color.a, 0.25f, 0.02f);
-  EXPECT_EQ(cover->color.r, 1);
+  EXPECT_NEAR(cover->colour.a, 0.25f, 0.02f);
+  EXPECT_EQ(cover->colour.r, 1);
   MouseClick({640, 360});
   EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(SceneFaderTest, ASecondRequestWhileFadingIsIgnored) {
-  SceneFader* first = SceneFader::FadeTo("MorvakWin", Color::black(), 2);
+  SceneFader* first = SceneFader::FadeTo("MorvakWin", Colour::black(), 2);
   w.step();
-  SceneFader* second = SceneFader::FadeTo("GameMenuLoader", Color::black(), 2);
+  SceneFader* second = SceneFader::FadeTo("GameMenuLoader", Colour::black(), 2);
   EXPECT_EQ(second, first);
   EXPECT_TRUE(w.logged("fade to GameMenuLoader ignored: the fade to MorvakWin is still running"));
   w.advance(1.0f);
@@ -91,7 +102,7 @@ TEST_F(SceneFaderTest, ASecondRequestWhileFadingIsIgnored) {
 }
 
 TEST_F(SceneFaderTest, AnUnknownSceneFadesBackInOnTheCurrentScene) {
-  Ref<SceneFader> fader = SceneFader::FadeTo("MorvakLoose", Color::black(), 2);
+  Ref<SceneFader> fader = SceneFader::FadeTo("MorvakLoose", Colour::black(), 2);
   w.advance(0.5f);
   EXPECT_TRUE(w.logged("Scene 'MorvakLoose' couldn't be loaded"));
   w.advance(0.6f);
@@ -100,7 +111,7 @@ TEST_F(SceneFaderTest, AnUnknownSceneFadesBackInOnTheCurrentScene) {
 }
 
 TEST_F(SceneFaderTest, ASpeedThatIsNotPositiveFadesAtSpeedOne) {
-  SceneFader* fader = SceneFader::FadeTo("MorvakWin", Color::black(), 0);
+  SceneFader* fader = SceneFader::FadeTo("MorvakWin", Colour::black(), 0);
   EXPECT_TRUE(w.logged("is not a positive number"));
   w.advance(1.0f);
   EXPECT_EQ(fader->alpha(), 1);

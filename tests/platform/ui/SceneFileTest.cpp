@@ -37,7 +37,7 @@ const char* kHud = R"({ "objects": [
         "components": [
           { "type": "RectLayout", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
             "anchoredPosition": [20, -20], "sizeDelta": [300, 30] },
-          { "type": "Image", "color": [1, 0, 0, 1], "fillAmount": 0.5, "sprite": "UI/Bar",
+          { "type": "Image", "colour": [1, 0, 0, 1], "fillAmount": 0.5, "sprite": "UI/Bar",
             "imageType": 1, "fillMethod": 0 } ] },
       { "name": "Sensitivity",
         "components": [ { "type": "Slider", "value": 30, "maxValue": 100 } ] },
@@ -73,7 +73,7 @@ TEST_F(SceneFileTest, BuildsTheUiAndItsBoundClicks) {
   ASSERT_NE(bar, nullptr);
   auto* image = bar->GetComponent<Image>();
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(image->colour, (Colour{1, 0, 0, 1}));
   EXPECT_EQ(image->fillAmount(), 0.5f);
   EXPECT_EQ(image->type, Image::Type::Filled);
   ASSERT_NE(image->sprite, nullptr);

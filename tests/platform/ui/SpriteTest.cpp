@@ -64,11 +64,11 @@ TEST(SpritePng, ReadsTheSizeFromTheHeaderOrSaysWhatIsWrong) {
 }
 
 TEST(SpriteColour, ParsesHexColours) {
-  Color c;
+  Colour c;
   ASSERT_TRUE(Sprite::ParseHexColour("#5A8987", c));
-  EXPECT_EQ(c, (Color{0x5a / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1}));
+  EXPECT_EQ(c, (Colour{0x5a / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1}));
   ASSERT_TRUE(Sprite::ParseHexColour("#ff000080", c));
-  EXPECT_EQ(c, (Color{1, 0, 0, 128 / 255.0f}));
+  EXPECT_EQ(c, (Colour{1, 0, 0, 128 / 255.0f}));
   for (const char* bad : {"", "5A8987", "#5A898", "#5A89871", "#GG0000"})
     EXPECT_FALSE(Sprite::ParseHexColour(bad, c)) << bad;
 }
@@ -117,7 +117,7 @@ TEST_F(SpriteLoading, AColourFileMakesAPlainSprite) {
   Sprite* fog = Resources::Load<Sprite>("UI/Fog");
   ASSERT_NE(fog, nullptr) << w.log();
   EXPECT_TRUE(fog->solid);
-  EXPECT_EQ(fog->color, (Color{0x5a / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1}));
+  EXPECT_EQ(fog->colour, (Colour{0x5a / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1}));
   EXPECT_EQ(fog->size(), (Vector2{4, 2}));
   Sprite* dot = Resources::Load<Sprite>("UI/Dot");
   ASSERT_NE(dot, nullptr);
@@ -158,8 +158,8 @@ TEST(SpritePixels, AnInMemoryPictureKnowsItsSizeAndCountsItsChanges) {
   EXPECT_EQ(icon->pixels(), std::vector<std::uint8_t>(4, 9));
 
   // A sprite loaded by path has no pixels of its own.
-  EXPECT_FALSE(Sprite::Solid("UI/Fog", Color::white())->inMemory());
-  EXPECT_EQ(Sprite::Solid("UI/Fog", Color::white())->version(), 0);
+  EXPECT_FALSE(Sprite::Solid("UI/Fog", Colour::white())->inMemory());
+  EXPECT_EQ(Sprite::Solid("UI/Fog", Colour::white())->version(), 0);
 }
 
 struct PixelCase {

@@ -83,8 +83,8 @@ TEST_F(UITweenTest, AlphaFadesEveryGraphicOnAndUnderTheObject) {
   tween->toAlpha = 0;
   tween->Play();
   w.advance(0.5f);
-  EXPECT_NEAR(bg->color.a, 0.5f, 0.01f);
-  EXPECT_EQ(icon->color.a, bg->color.a);
+  EXPECT_NEAR(bg->colour.a, 0.5f, 0.01f);
+  EXPECT_EQ(icon->colour.a, bg->colour.a);
 }
 
 TEST_F(UITweenTest, ScaleWithAnEasingCurveEndsExactlyAtItsTarget) {

@@ -308,10 +308,10 @@ FontAtlas* UiRenderer::FontFor(const std::string& resourcePath) {
 // ---- graphics ----
 
 void UiRenderer::DrawImage(const Image& image, Rect r, Color tint) {
-  const Color c = Mul(image.color, tint);
+  const Color c = Mul(image.colour, tint);
   const Sprite* sprite = image.sprite;
   Color base = c;
-  if (sprite && sprite->solid) base = Mul(c, sprite->color);
+  if (sprite && sprite->solid) base = Mul(c, sprite->colour);
   if (image.preserveAspect && sprite && sprite->width > 0 && sprite->height > 0 && r.width > 0 &&
       r.height > 0) {
     const float want = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
@@ -393,7 +393,7 @@ void UiRenderer::DrawText(const Text& text, const Rect& r, float scale, Color ti
   GLuint tex = font->Layout(text.text, px, r.width, r.height, h, v, glyphs_);
   if (!tex) return;
   Use(tex, false);
-  const Color c = Mul(text.color, tint);
+  const Color c = Mul(text.colour, tint);
   const float top = r.y + r.height;
   for (const PlacedGlyph& g : glyphs_)
     Quad({r.x + g.x0, top - g.y1, g.x1 - g.x0, g.y1 - g.y0}, {g.u0, g.v0, g.u1, g.v1}, c);
@@ -476,8 +476,8 @@ void UiRenderer::DrawShine(Graphic& g, const Rect& r) {
   const float y0 = r.y, y1 = r.y + r.height;
   Vector2 bl{cx - band * 0.5f - lean, y0}, br{cx + band * 0.5f - lean, y0};
   Vector2 tl{cx - band * 0.5f + lean, y1}, tr{cx + band * 0.5f + lean, y1};
-  Triangle(bl, br, tr, uv, uv, uv, shine->color);
-  Triangle(bl, tr, tl, uv, uv, uv, shine->color);
+  Triangle(bl, br, tr, uv, uv, uv, shine->colour);
+  Triangle(bl, tr, tl, uv, uv, uv, shine->colour);
   ++quads_;
   Use(white_, false);
   Scissor(nullptr);
@@ -503,10 +503,10 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
     const float size = icon->size * scale;
     if (icon->sprite && !icon->sprite->solid) {
       Use(TextureFor(icon->sprite), false);
-      Quad({p.x - size * 0.5f, p.y - size * 0.5f, size, size}, {}, icon->color);
+      Quad({p.x - size * 0.5f, p.y - size * 0.5f, size, size}, {}, icon->colour);
     } else {
-      Color c = icon->color;
-      if (icon->sprite) c = Mul(c, icon->sprite->color);
+      Color c = icon->colour;
+      if (icon->sprite) c = Mul(c, icon->sprite->colour);
       Disc(p, size * 0.5f + 1.5f, {0, 0, 0, c.a * 0.6f});  // a dark rim keeps it readable
       Disc(p, size * 0.5f, c);
     }
