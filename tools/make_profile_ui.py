@@ -45,11 +45,11 @@ def fill(inset=0):
 
 
 def image(colour, **more):
-    return dict({"type": "Image", "color": colour}, **more)
+    return dict({"type": "Image", "colour": colour}, **more)
 
 
 def text(value, size, colour=WHITE, align=4, raycast=False):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": colour,
+    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "colour": colour,
             "raycastTarget": raycast}
 
 

@@ -49,7 +49,8 @@ struct Reader {
   bool Parse(const std::string& text, json& out) {
     try {
       out = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+      // A syntax error, or a number too large for a double (1e400).
       return Fail("", std::string("not valid JSON (") + e.what() + ")");
     }
     if (!out.is_object()) return Fail("", "expected an object at the top, found " + KindOf(out));

@@ -76,6 +76,8 @@ TEST_F(AnimatorControllerTest, BadContentIsALocatedErrorAndNoController) {
   };
   const Case cases[] = {
       {"not JSON", R"({"states": [)", "Anim/Bad: not valid JSON"},
+      {"a number too large", R"({"states": [{"name": "A", "length": 1e400}]})",
+       "Anim/Bad: not valid JSON"},
       {"not an object", R"([1, 2])", "Anim/Bad: expected an object at the top, found a list"},
       {"no states", R"({"parameters": []})", "Anim/Bad: 'states' is missing"},
       {"empty states", R"({"states": []})", "Anim/Bad: there are no states"},
