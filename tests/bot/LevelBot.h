@@ -11,15 +11,17 @@
 //     attacks it once it is in reach;
 //   - in the levels of other tasks: walks to the prey to carry ("PickUp") and picks it up,
 //     then to the way point that shows ("DirectionPoint"), the drop point and drops it, or
-//     to the finish ("Finish", "FinishLine"); a level without any task also ends with a kill;
+//     to the finish ("Finish") or a race's finish line ("FinishLine"); a level without any
+//     task also ends with a kill;
 //   - a live aggressive animal that has closed in on the morvak is fought first;
 //   - when the morvak makes no headway it steers round to one side for a while, and an
 //     animal it cannot catch in time is left alone for a while.
-// The stand-still style walks up to the nearest aggressive animal and then does nothing.
+// The stand-still style walks up to the nearest aggressive animal and then does nothing (in a
+// race, where there is none, it waits at the start while the rival runs).
 //
 // Decide() holds these needs in order, each a step that acts and returns or passes on; a new
-// kind of task (racing a rival, say) is one more step there, reading what it needs by tag
-// or registered field as the others read animals, meat and places.
+// kind of task is one more step there, reading what it needs by tag or registered field as
+// the others read animals, meat and places.
 #pragma once
 
 #include <set>
