@@ -24,7 +24,7 @@ const char* UsageText() {
          "  --version           show the version and exit\n"
          "\n"
          "Keys: W/A/S/D or arrows steer, F attack, Space jump, R sprint (held), Z sleep,\n"
-         "E eat, F11 full screen, Escape back.\n";
+         "E eat, C pick up, X drop, F11 full screen, Escape back.\n";
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MinimapIcon.h"
+#include "player/ContestScript.h"
 #include "player/PersonelnputScript.h"
 
 namespace morvak {
@@ -466,6 +467,9 @@ void MorvakController::AdvanceWayPoints(GameObject* reached) {
 // ---- finishes ----
 
 void MorvakController::ReachFinishLine(platform::Collider* line) {
+  // A rival that crossed first within this same physics step takes the line with its own
+  // entry, told later in the step.
+  if (ContestScript::SomeoneAhead(*line, *gameObject())) return;
   line->gameObject()->tag = tags::kChange;
   if (PlayerPrefs::GetString(keys::kWinner) == "Racer") {
     Debug::Log("you already loose");
@@ -566,6 +570,9 @@ void MorvakController::PickUpFunctionEnd() {
     if (auto* body = model->GetComponent<platform::Rigidbody>()) {
       body->useGravity = true;
       body->isKinematic = false;
+      // Let go, not thrown: it keeps none of the motion it had in the jaws.
+      body->SetVelocity({0, 0, 0});
+      body->SetAngularVelocity({0, 0, 0});
     } else {
       FaultOnce("the carried model " + model->Path() + " has no Rigidbody: it cannot fall");
     }

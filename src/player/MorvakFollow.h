@@ -1,7 +1,8 @@
 // A companion big cat that walks after a target (the escort's mate after the player): its
 // navigation agent is re-aimed at the target every frame; path finding and steering are the
 // agent's. Its look follows "animState": 1 while it follows, 3 while it stands inside a
-// "Stop" volume (the agent keeps its destination either way).
+// "Stop" volume. Inside one the agent is also held where it is (its path and destination are
+// kept, so it walks on as soon as it leaves): a companion that shows standing stands.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -29,6 +30,9 @@ class MorvakFollow : public platform::Behaviour {
 
  private:
   void SetState(int state);
+  void Hold(bool stopped);
+
+  int stops_ = 0;  // "Stop" volumes it is inside now
 };
 
 }  // namespace morvak

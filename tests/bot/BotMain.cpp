@@ -43,22 +43,24 @@ struct LevelRun {
   int level = 0;
 };
 
-// The kill and meal levels: Snow layouts whose slots count kills and meals, and the Jungle
-// levels that replay those layouts.
-const int kSnowLevels[] = {0, 1, 3, 5, 9, 10, 11, 12, 15, 16, 17, 18, 19};
-const int kJungleLevels[] = {0, 1, 2, 4, 5, 7, 8, 9, 14, 16, 17, 18, 19};
+// The levels the bot knows how to play, all twenty of each mode: the kill and meal levels of
+// the Snow layouts and the Jungle levels that replay them, then the carrying, escort,
+// mate's-finish and race levels.
+const int kSnowLevels[] = {0, 1, 3, 5, 9, 10, 11, 12, 15, 16, 17, 18, 19, 2, 6, 7, 8, 13, 4, 14};
+const int kJungleLevels[] = {0, 1, 2, 4, 5, 7, 8, 9, 14, 16, 17, 18, 19, 3, 10, 12, 13, 15, 6, 11};
 
 const char* const kUsage =
     "Usage: morvak_bot [--data-dir DIR] [--seed N] [--limit SECONDS] [--eat-below H] [--stand]\n"
     "                  [--trace] [MODE LEVEL...]\n"
     "Plays levels headless through the joystick, keys and button clicks.\n"
     "  MODE LEVEL...    Snow or Jungle, then stored level numbers 0 to 19 (the menu shows one\n"
-    "                   more); with none, every kill and meal level of both modes\n"
+    "                   more); with none, all twenty levels of both modes\n"
     "  --data-dir DIR   the store's folder (a fresh temporary one by default)\n"
     "  --seed N         the random numbers' seed before each level (1)\n"
     "  --limit SECONDS  game time a level may take before it counts as lost (180)\n"
     "  --eat-below H    eat a carcass when health (0 to 1) is below H (0.4)\n"
-    "  --stand          stand still among aggressive animals: each level should be lost\n"
+    "  --stand          stand still (among aggressive animals; in a race, while the rival\n"
+    "                   runs): each level should be lost\n"
     "  --trace          print the bot's decisions and the game's log\n";
 
 int Usage(const char* error) {

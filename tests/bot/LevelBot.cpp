@@ -187,6 +187,14 @@ void LevelBot::Decide() {
     Fight(*a);
     return;
   }
+  // Carrying, way points and finishes, for the levels that ask for them.
+  if (Carry() || Travel()) return;
+  // A level without tasks also ends with its first kill.
+  if (!AnyTask())
+    if (const Animal* a = Nearest(true, false, false, std::numeric_limits<float>::max())) {
+      Fight(*a);
+      return;
+    }
   // Everything given up on: try them again.
   if (!givenUp_.empty()) {
     givenUp_.clear();
@@ -225,13 +233,76 @@ void LevelBot::ReadAnimals() {
 }
 
 bool LevelBot::Wanted(const Animal& a) const {
-  bool anyTask = false;
-  for (const Slot& s : slots_) {
-    anyTask = anyTask || s.target > 0;
+  for (const Slot& s : slots_)
     if (s.open() && !s.prey.empty() && s.prey == a.kind) return true;
+  return false;
+}
+
+bool LevelBot::AnyTask() const {
+  for (const Slot& s : slots_)
+    if (s.target > 0) return true;
+  return false;
+}
+
+GameObject* LevelBot::NearestTagged(const char* tag) const {
+  GameObject* player = player_.get();
+  GameObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (GameObject* go : host_.world().FindGameObjectsWithTag(tag)) {
+    if (!go->activeInHierarchy()) continue;
+    const float d = FlatDistance(player->transform()->position(), go->transform()->position());
+    if (d < bestDistance) {
+      best = go;
+      bestDistance = d;
+    }
   }
-  // A level without tasks ends with its first kill; in the others only open slots count.
-  return !anyTask;
+  return best;
+}
+
+bool LevelBot::Carry() {
+  // At the drop point with the prey in the jaws: drop it.
+  const std::string drop = ButtonOn(view_.FieldObject(controller_, "DropButton"));
+  if (!drop.empty()) {
+    SetGoal(nullptr, "dropping");
+    Release();
+    ClickEvery(drop, 1.0f);
+    return true;
+  }
+  // At the prey to carry: pick it up (the prey in the world then gives way to the carried one).
+  const std::string pick = ButtonOn(view_.FieldObject(controller_, "PickUpButton"));
+  if (!pick.empty()) {
+    SetGoal(nullptr, "picking up");
+    Release();
+    ClickEvery(pick, 1.0f);
+    return true;
+  }
+  if (GameObject* prey = NearestTagged("PickUp")) {
+    SetGoal(prey, "prey to carry");
+    SteerTo(prey->transform()->position(), FlatDistance(player_->transform()->position(),
+                                                        prey->transform()->position()) < kSlowDown
+                                               ? 0.45f
+                                               : 1.0f);
+    return true;
+  }
+  return false;
+}
+
+bool LevelBot::Travel() {
+  // The way point on the way shows one at a time; then the drop point or the finish.
+  const char* const kPlaces[][2] = {{"DirectionPoint", "way point"},
+                                    {"DropPoint", "drop point"},
+                                    {"Finish", "finish"},
+                                    {"FinishLine", "finish line"}};
+  for (const auto& [tag, what] : kPlaces) {
+    if (GameObject* place = NearestTagged(tag)) {
+      SetGoal(place, what);
+      sprintWanted_ = FlatDistance(player_->transform()->position(),
+                                   place->transform()->position()) > kSprintFrom;
+      SteerTo(place->transform()->position(), 1.0f);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool LevelBot::GivenUp(const GameObject* go) const {
@@ -261,18 +332,7 @@ const LevelBot::Animal* LevelBot::Nearest(bool alive, bool wantedOnly, bool aggr
 }
 
 GameObject* LevelBot::NearestMeat() const {
-  GameObject* player = player_.get();
-  GameObject* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (GameObject* go : host_.world().FindGameObjectsWithTag("Meat")) {
-    if (!go->activeInHierarchy()) continue;
-    const float d = FlatDistance(player->transform()->position(), go->transform()->position());
-    if (d < bestDistance) {
-      best = go;
-      bestDistance = d;
-    }
-  }
-  return best;
+  return NearestTagged("Meat");
 }
 
 bool LevelBot::AggressiveNear(Vector3 at, float within) const {

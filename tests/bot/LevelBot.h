@@ -7,18 +7,21 @@
 //   - reads the objective and closes its panel with the OK button;
 //   - low on health, with no live aggressive animal near, walks to a carcass and eats it;
 //   - while a meal slot is open, walks into the nearest meat piece and eats it;
-//   - otherwise walks to the nearest live animal of a kind that a slot still asks for (or,
-//     with every slot met, any live animal, since a kill then ends the level) and attacks
-//     it once it is in reach;
+//   - otherwise walks to the nearest live animal of a kind that a slot still asks for and
+//     attacks it once it is in reach;
+//   - in the levels of other tasks: walks to the prey to carry ("PickUp") and picks it up,
+//     then to the way point that shows ("DirectionPoint"), the drop point and drops it, or
+//     to the finish ("Finish") or a race's finish line ("FinishLine"); a level without any
+//     task also ends with a kill;
 //   - a live aggressive animal that has closed in on the morvak is fought first;
 //   - when the morvak makes no headway it steers round to one side for a while, and an
 //     animal it cannot catch in time is left alone for a while.
-// The stand-still style walks up to the nearest aggressive animal and then does nothing.
+// The stand-still style walks up to the nearest aggressive animal and then does nothing (in a
+// race, where there is none, it waits at the start while the rival runs).
 //
 // Decide() holds these needs in order, each a step that acts and returns or passes on; a new
-// kind of task (carrying prey to a drop point, following way points, racing to a finish
-// line) is one more step there, reading its places by tag ("PickUp", "DropPoint",
-// "DirectionPoint", "FinishLine") as the others read animals and meat.
+// kind of task is one more step there, reading what it needs by tag or registered field as
+// the others read animals, meat and places.
 #pragma once
 
 #include <set>
@@ -82,7 +85,16 @@ class LevelBot {
   void ApplySprint();
   void ReadSlots();
   void ReadAnimals();
+  // An animal that an open slot asks for.
   bool Wanted(const Animal& a) const;
+  // Some slot has a target: the level is one of kills and meals.
+  bool AnyTask() const;
+  // The nearest object with `tag` that is active in the scene, or null.
+  platform::GameObject* NearestTagged(const char* tag) const;
+  // The carrying levels: to the prey tagged "PickUp", pick it up, drop it at the drop point.
+  bool Carry();
+  // To the way point showing, then the drop point, the finish or the finish line.
+  bool Travel();
   bool GivenUp(const platform::GameObject* go) const;
   const Animal* Nearest(bool alive, bool wantedOnly, bool aggressiveOnly, float within) const;
   platform::GameObject* NearestMeat() const;

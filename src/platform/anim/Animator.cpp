@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/AnimationService.h"
+#include "platform/anim/StateMachineBehaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -216,20 +217,33 @@ void Animator::Send(const std::string& message) {
   if (!message.empty()) gameObject()->SendMessage(message);
 }
 
+void Animator::Enter(int state) {
+  const AnimatorState& s = bound_->states[static_cast<size_t>(state)];
+  Send(s.onEnter);
+  for (const auto& behaviour : s.behaviours)
+    if (IsAlive()) behaviour->OnStateEnter(*this, state);
+}
+
+void Animator::Exit(int state) {
+  const AnimatorState& s = bound_->states[static_cast<size_t>(state)];
+  Send(s.onExit);
+  for (const auto& behaviour : s.behaviours)
+    if (IsAlive()) behaviour->OnStateExit(*this, state);
+}
+
 void Animator::StartFade(int to, float duration) {
-  const auto& states = bound_->states;
   if (duration <= 0) {
     const int from = current_;
-    Send(states[static_cast<size_t>(from)].onExit);
+    Exit(from);
     current_ = to;
     stateTime_ = 0;
-    Send(states[static_cast<size_t>(to)].onEnter);
+    Enter(to);
     return;
   }
   next_ = to;
   nextTime_ = fadeElapsed_ = 0;
   fadeDuration_ = duration;
-  Send(states[static_cast<size_t>(to)].onEnter);
+  Enter(to);
 }
 
 void Animator::CompleteFade() {
@@ -238,7 +252,7 @@ void Animator::CompleteFade() {
   stateTime_ = nextTime_;
   next_ = -1;
   nextTime_ = fadeElapsed_ = fadeDuration_ = 0;
-  Send(bound_->states[static_cast<size_t>(from)].onExit);
+  Exit(from);
 }
 
 void Animator::Advance(float dt) {
@@ -249,7 +263,7 @@ void Animator::Advance(float dt) {
   auto interrupted = [&] { return !IsAlive() || bound_ != c || !isActiveAndEnabled(); };
   if (enterPending_) {
     enterPending_ = false;
-    Send(c->states[static_cast<size_t>(current_)].onEnter);
+    Enter(current_);
     if (interrupted()) return;
   }
   if (request_ != Request::None) {

@@ -14,7 +14,8 @@
 //      completes.
 // Entering a state (the start of the fade into it) sends its `onEnter` message to this
 // object, leaving one (the end of the fade out of it) sends its `onExit`; an instant switch
-// sends the exit before the entry. No receiver is not an error.
+// sends the exit before the entry. No receiver is not an error. The state's behaviours
+// (StateMachineBehaviour.h) are told right after its message.
 //
 // A parameter name the controller does not have (or one of another kind) logs a warning,
 // once per animator and name, and the call does nothing.
@@ -95,6 +96,9 @@ class Animator : public Behaviour {
   void StartFade(int to, float duration);
   void CompleteFade();
   void Send(const std::string& message);
+  // Entering or leaving a state: its message, then its state behaviours.
+  void Enter(int state);
+  void Exit(int state);
   void Warn(std::string_view name, const std::string& text) const;
 
   // Binding state: mutable so that reads right after a controller is assigned see it.

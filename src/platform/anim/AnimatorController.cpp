@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "platform/anim/ContentJson.h"
+#include "platform/anim/StateMachineBehaviour.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/reflect/Registry.h"
 
 namespace platform {
 
@@ -139,13 +141,66 @@ bool ReadParameter(Reader& r, const json& j, const std::string& at, AnimatorPara
   return true;
 }
 
+// One state behaviour: {"type": "<registered class>", "<field>": <bool, number or text> ...}.
+bool ReadBehaviour(Reader& r, const json& j, const std::string& at,
+                   std::shared_ptr<StateMachineBehaviour>& out) {
+  if (!r.Object(j, at)) return false;
+  auto type = j.find("type");
+  if (type == j.end() || !type->is_string())
+    return r.Fail(Reader::Join(at, "type"), "expected the name of a state behaviour class");
+  const std::string name = type->get<std::string>();
+  const ClassInfo* info = Registry::Get().Find(name);
+  if (!info || !info->factory)
+    return r.Fail(Reader::Join(at, "type"), "no state behaviour class " + Quoted(name));
+  std::unique_ptr<Component> made = info->factory();
+  auto* behaviour = dynamic_cast<StateMachineBehaviour*>(made.get());
+  if (!behaviour)
+    return r.Fail(Reader::Join(at, "type"), Quoted(name) + " is not a state behaviour");
+  made.release();
+  out.reset(behaviour);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "type") continue;
+    const std::string fieldAt = Reader::Join(at, it.key());
+    const FieldInfo* field = info->FindField(it.key());
+    if (!field || !field->set) return r.Fail(fieldAt, Quoted(name) + " has no such field");
+    Value v;
+    const json& x = it.value();
+    if (x.is_boolean())
+      v = x.get<bool>();
+    else if (x.is_number_integer() && x.get<long long>() >= INT_MIN &&
+             x.get<long long>() <= INT_MAX)
+      v = static_cast<int>(x.get<long long>());
+    else if (x.is_number() && std::isfinite(x.get<double>()) &&
+             std::fabs(x.get<double>()) <= 3.4e38)
+      v = static_cast<float>(x.get<double>());
+    else if (x.is_string())
+      v = x.get<std::string>();
+    else
+      return r.Fail(fieldAt, "expected a bool, a number or a text, found " + Reader::KindOf(x));
+    if (!field->set(*behaviour, v))
+      return r.Fail(fieldAt, "expected a " + field->typeName + ", found " + Reader::KindOf(x));
+  }
+  return true;
+}
+
 bool ReadState(Reader& r, const json& j, const std::string& at, AnimatorState& s) {
   if (!r.Object(j, at) ||
-      !r.OnlyKeys(j, {"name", "length", "loop", "speed", "onEnter", "onExit"}, at))
+      !r.OnlyKeys(j, {"name", "length", "loop", "speed", "onEnter", "onExit", "behaviours"}, at))
     return false;
-  return r.String(j, "name", s.name, at, true) && r.Number(j, "length", s.length, at) &&
-         r.Bool(j, "loop", s.loop, at) && r.Number(j, "speed", s.speed, at) &&
-         r.String(j, "onEnter", s.onEnter, at) && r.String(j, "onExit", s.onExit, at);
+  if (!(r.String(j, "name", s.name, at, true) && r.Number(j, "length", s.length, at) &&
+        r.Bool(j, "loop", s.loop, at) && r.Number(j, "speed", s.speed, at) &&
+        r.String(j, "onEnter", s.onEnter, at) && r.String(j, "onExit", s.onExit, at)))
+    return false;
+  auto list = j.find("behaviours");
+  if (list == j.end()) return true;
+  const std::string listAt = Reader::Join(at, "behaviours");
+  if (!list->is_array()) return r.Fail(listAt, "expected a list, found " + Reader::KindOf(*list));
+  for (size_t i = 0; i < list->size(); ++i) {
+    std::shared_ptr<StateMachineBehaviour> b;
+    if (!ReadBehaviour(r, (*list)[i], listAt + "[" + std::to_string(i) + "]", b)) return false;
+    s.behaviours.push_back(std::move(b));
+  }
+  return true;
 }
 
 bool ReadCondition(Reader& r, const AnimatorController& c, const json& j, const std::string& at,

@@ -14,7 +14,9 @@
 //       {"name": "Idle"},
 //       {"name": "Run", "length": 0.8},         // seconds of one cycle; 1 when left out
 //       {"name": "Attack", "length": 1.0, "loop": false,
-//        "onEnter": "AttackStarted", "onExit": "ResetAnimAfterAttack"}
+//        "onEnter": "AttackStarted", "onExit": "ResetAnimAfterAttack",
+//        "behaviours": [{"type": "StateBehavior", "State": "Attacking"}]}  // see
+//        StateMachineBehaviour.h
 //     ],
 //     "transitions": [
 //       {"from": "Any", "to": "Run", "conditions": [{"parameter": "animState", "equals": 1}],
@@ -39,6 +41,8 @@
 #include "platform/core/Resource.h"
 
 namespace platform {
+
+class StateMachineBehaviour;
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 const char* AnimatorParameterTypeName(AnimatorParameterType type);  // "float", "int" ...
@@ -65,6 +69,8 @@ struct AnimatorState {
   bool loop = true;             // what the renderer does past the end; the machine does not care
   float speed = 1;              // playback factor of this state
   std::string onEnter, onExit;  // messages sent to the animator's object (may be empty)
+  // Told on entering and leaving this state, in list order; shared by every animator.
+  std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
 };
 
 struct AnimatorTransition {
