@@ -153,6 +153,20 @@ TEST_F(TypingTest, ButtonModeWaitsForNextAndCompletesOnItsPressAfterTheLastText)
   EXPECT_EQ(probe->calls, 1);
 }
 
+TEST_F(TypingTest, NextPressedWhileTypingIsIgnoredSoTheTextIsNotGarbled) {
+  Build(25, {"ABCDEF", "G"}, TypingType::ButtonSystem);
+  next->interactable = true;  // a scene may leave the button pressable from the start
+  RunTo(1.2f);
+  next->Press();
+  RunTo(Late(6));
+  EXPECT_EQ(label->text, "ABCDEF");
+  EXPECT_EQ(typing->StringIndex, 1);
+  next->Press();
+  RunTo(elapsed + Late(1));
+  EXPECT_EQ(label->text, "G");
+  EXPECT_EQ(probe->calls, 0);
+}
+
 TEST_F(TypingTest, ThePauseTimeScaleAlmostStopsTheTyping) {
   Build(7, {"x"}, TypingType::autoTyping);
   w->Step(kFrame);
