@@ -1,10 +1,16 @@
 // What a level costs to draw: a level-like frame (a hilly terrain, about thirty trees and
-// rocks, ten animals in different poses, the HUD with bars, texts, buttons and the minimap)
-// at 1280 x 720, as a ratio to an empty frame (clear and show) measured in the same run on
-// the same window, and the time from the start of the process to the first drawn frame.
+// rocks, forty prey in view in different poses, the player, the HUD with bars, texts,
+// buttons and the minimap) at 1280 x 720. Over a 600-frame run (the prey walk about all the
+// time; the player stands for the first half and walks in the second) it prints the worst
+// frame's draw calls and triangles, and how many frames uploaded a texture or drew off screen
+// although nothing on the minimap moved; then the frame's time, an empty frame's (clear and
+// show) for scale, and the time from the start of the process to the first drawn frame.
 // Without a display the window opens on SDL's offscreen driver (software rendering).
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -74,6 +80,8 @@ struct LevelParts {
   GameObject* canvas = nullptr;
   GameObject* minimap = nullptr;
   std::vector<GameObject*> models;
+  std::vector<GameObject*> prey;
+  GameObject* player = nullptr;
 };
 
 // The level: everything but the camera, under one root so it can be switched off.
@@ -83,7 +91,7 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
   Transform* root = level->transform();
   w.GetService<RenderSettings>().skybox = "JungleSky";
   w.GetService<RenderSettings>().fog = true;
-  w.GetService<RenderSettings>().fogColor = {0x5A / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1};
+  w.GetService<RenderSettings>().fogColour = {0x5A / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1};
 
   GameObject* sun = w.CreateGameObject("Directional Light", root);
   sun->transform()->SetEulerAngles({50, -30, 0});
@@ -122,18 +130,20 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
     place("Prop", props[i % 5], 120 + std::cos(a) * r, 140 + std::sin(a) * r,
           static_cast<float>(i * 37), "Idle");
   }
-  const char* animals[] = {"Deer", "Zebra",     "Rhino",   "Elephant", "Rabbit",
-                           "Ibex", "Crocodile", "Lioness", "Deer",     "Zebra"};
-  const char* poses[] = {"Run",  "Idle",  "Attack", "Eat",  "Run",
-                         "Idle", "Sleep", "Run",    "Dead", "Eat"};
+  // Forty prey in eight rows of five in front of the player, every kind and pose.
+  const char* animals[] = {"Deer",   "Zebra", "Rhino",     "Elephant",
+                           "Rabbit", "Ibex",  "Crocodile", "Lioness"};
+  const char* poses[] = {"Run", "Idle", "Attack", "Eat", "Walk", "Idle", "Sleep", "Run", "Dead"};
   std::vector<GameObject*> prey;
-  for (int i = 0; i < 10; ++i)
-    prey.push_back(place(animals[i], animals[i], 106 + static_cast<float>(i % 5) * 7,
-                         136 + static_cast<float>(i / 5) * 8, static_cast<float>(i * 50),
-                         poses[i]));
+  for (int i = 0; i < 40; ++i)
+    prey.push_back(place(animals[i % 8], animals[i % 8], 104 + static_cast<float>(i % 5) * 8,
+                         134 + static_cast<float>(i / 5) * 5, static_cast<float>(i * 50),
+                         poses[i % 9]));
+  parts.prey = prey;
   GameObject* player = place("Morvak", "Morvak", 120, 125, 0, "Run");
-  cam->transform()->SetPosition(player->transform()->position() + Vector3{0, 5, -10});
-  cam->transform()->LookAt(player->transform()->position() + Vector3{0, 1, 0});
+  parts.player = player;
+  cam->transform()->SetPosition(player->transform()->position() + Vector3{0, 9, -12});
+  cam->transform()->LookAt(player->transform()->position() + Vector3{0, 0, 14});
 
   // The HUD: bars, the objective, action buttons, the joystick, the minimap.
   GameObject* canvas = w.CreateGameObject("Canvas", root);
@@ -174,11 +184,61 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
   return parts;
 }
 
+// Every animal side by side at close range, in a pose (to judge the models by eye).
+int Lineup(const std::string& file, const char* pose, float yaw) {
+  World world;
+  auto& render = world.GetService<RenderService>();
+  WindowOptions options;
+  options.width = 1600;
+  options.height = 600;
+  options.vsync = false;
+  if (!render.Open(options)) return 1;
+  world.GetService<RenderSettings>().skybox = "SnowSky";
+  GameObject* sun = world.CreateGameObject("Sun");
+  sun->transform()->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+  GameObject* ground = world.CreateGameObject("Ground");
+  auto* terrain = ground->AddComponent<Terrain>();
+  terrain->size = {60, 1, 60};
+  terrain->resolution = 5;
+  terrain->heights.assign(25, 0);
+  ground->transform()->SetPosition({-30, 0, -30});
+  ground->AddComponent<TerrainRenderer>()->look = "Jungle";
+  const char* animals[] = {"Morvak", "Lioness", "Deer",      "Ibex",    "Rhino",
+                           "Rabbit", "Zebra",   "Crocodile", "Elephant"};
+  float x = -11;
+  for (const char* a : animals) {
+    GameObject* g = world.CreateGameObject(a);
+    g->transform()->SetPosition({x, 0, 0});
+    g->transform()->SetEulerAngles({0, yaw, 0});
+    auto* mr = g->AddComponent<ModelRenderer>();
+    mr->model = a;
+    mr->pose = pose;
+    x += std::string(a) == "Elephant" || std::string(a) == "Rhino" ? 3.6f : 2.6f;
+  }
+  GameObject* cam = world.CreateGameObject("Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>()->fieldOfView = 40;
+  cam->transform()->SetPosition({0, 3, -16});
+  cam->transform()->LookAt({0, 0.9f, 0});
+  for (int i = 0; i < 20; ++i)
+    world.Step(1.0f / 60);
+  return render.Screenshot(file) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --lineup FILE [POSE [YAW]]: a picture of every animal instead of the figures.
+  if (argc > 2 && std::string(argv[1]) == "--lineup")
+    return Lineup(argv[2], argc > 3 ? argv[3] : "Idle", argc > 4 ? std::stof(argv[4]) : 90);
   // --parts: also time the level with one part switched off at a time, to see what costs.
   const bool parts = argc > 1 && std::string(argv[1]) == "--parts";
+  // --shot FILE: also writes the level frame as a PNG (to see what the figures are of).
+  const std::string shot = argc > 2 && std::string(argv[1]) == "--shot" ? argv[2] : "";
+  // --cpu: only the level frame's time with the driver's drawing switched off (run with
+  // GALLIUM_NOOP=1, as the full run does by itself): what our own code costs a frame.
+  const bool cpuOnly = argc > 1 && std::string(argv[1]) == "--cpu";
   Debug::SetEcho(false);
   World world;
   auto& render = world.GetService<RenderService>();
@@ -205,12 +265,61 @@ int main(int argc, char** argv) {
 
   for (int i = 0; i < 10; ++i)
     world.Step(frame);  // warm up: every atlas and mesh exists
+  if (cpuOnly) {
+    // The prey walk as in the counted run; the median of 600 frames.
+    std::vector<Vector3> start;
+    for (GameObject* p : lp.prey)
+      start.push_back(p->transform()->position());
+    int f = 0;
+    const double ms = bench::MedianMs(600, [&] {
+      const float t = static_cast<float>(f++) * frame;
+      for (size_t i = 0; i < lp.prey.size(); ++i) {
+        const float a = t * 0.8f + static_cast<float>(i);
+        lp.prey[i]->transform()->SetPosition(start[i] +
+                                             Vector3{std::cos(a), 0, std::sin(a)} * 0.6f);
+      }
+      world.Step(frame);
+    });
+    std::printf("  with %s\n", render.glRenderer().c_str());
+    bench::Print("render_level_frame_cpu_without_driver_drawing", ms, "ms", 0.3);
+    return 0;
+  }
+
+  // The counted run: the prey walk in small circles all the time (their icons move on the
+  // map, the map's picture need not change); the player stands, then walks.
+  render.ResetWorstFrame();
+  std::vector<Vector3> home;
+  for (GameObject* p : lp.prey)
+    home.push_back(p->transform()->position());
+  const Vector3 playerHome = lp.player->transform()->position();
+  const int countedFrames = 600;
+  for (int f = 0; f < countedFrames; ++f) {
+    const float t = static_cast<float>(f) * frame;
+    for (size_t i = 0; i < lp.prey.size(); ++i) {
+      const float a = t * 0.8f + static_cast<float>(i);
+      lp.prey[i]->transform()->SetPosition(home[i] + Vector3{std::cos(a), 0, std::sin(a)} * 0.6f);
+    }
+    if (f >= countedFrames / 2)
+      lp.player->transform()->SetPosition(
+          playerHome + Vector3{0, 0, static_cast<float>(f - countedFrames / 2) * 0.05f});
+    world.Step(frame);
+  }
+  const auto worst = render.worstFrame();
+  const int stillFrames = render.stillMapFrames();
+  const int stillWithWork = render.stillMapFramesWithWork();
+  lp.player->transform()->SetPosition(playerHome);
+  for (size_t i = 0; i < lp.prey.size(); ++i)
+    lp.prey[i]->transform()->SetPosition(home[i]);
+  for (int i = 0; i < 10; ++i)
+    world.Step(frame);
+
   const int runs = 60;
   const double cpu0 = ThreadCpuMs();
   const double levelMs = bench::MedianMs(runs, [&] { world.Step(frame); });
   // The main thread's own share (vertex work, state, the game), apart from the pixel threads.
   const double levelCpuMs = (ThreadCpuMs() - cpu0) / runs;
   const auto stats = render.lastFrame();
+  if (!shot.empty()) render.Screenshot(shot);
 
   auto timed = [&] {
     for (int i = 0; i < 10; ++i)
@@ -229,14 +338,14 @@ int main(int argc, char** argv) {
     without("minimap", {lp.minimap});
     without("terrain", {lp.terrain});
     without("models", lp.models);
-    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
     std::printf("  without %-8s %.3f ms\n", "sky", timed());
     cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
     std::vector<GameObject*> all3d = lp.models;
     all3d.push_back(lp.terrain);
     for (GameObject* g : all3d)
       g->SetActive(false);
-    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
     std::printf("  HUD alone        %.3f ms\n", timed());
     cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
     for (GameObject* g : all3d)
@@ -246,19 +355,65 @@ int main(int argc, char** argv) {
     std::printf("  level again      %.3f ms\n", timed());
   }
 
+  // The reference frame: the same visible triangles, already in world space, in one call
+  // with the same shader, sky and HUD; the level frame against it, timed in turns.
+  const long long referenceTriangles = render.CaptureReferenceFrame();
+  if (!shot.empty()) {
+    render.ShowReferenceFrame(true);
+    render.Screenshot(shot + ".reference.png");
+    render.ShowReferenceFrame(false);
+  }
+  double refMs = 0, levelAgainMs = 0;
+  {
+    std::vector<double> ref, lvl;
+    for (int round = 0; round < 5; ++round) {
+      render.ShowReferenceFrame(true);
+      ref.push_back(timed());
+      render.ShowReferenceFrame(false);
+      lvl.push_back(timed());
+    }
+    std::sort(ref.begin(), ref.end());
+    std::sort(lvl.begin(), lvl.end());
+    refMs = ref[ref.size() / 2];
+    levelAgainMs = lvl[lvl.size() / 2];
+  }
+
   // The empty frame: the same window and camera, nothing to draw but the clear.
   level->SetActive(false);
-  cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+  cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
   const double emptyMs = timed();
 
   std::printf(
       "  level frame %.3f ms, empty frame %.3f ms (%d models drawn, %d of them coarse, %d "
-      "culled, %d draw calls, %d UI quads, %d minimap redraws, %s)\n",
+      "culled, %d draw calls, %lld triangles, %d UI quads, %s)\n",
       levelMs, emptyMs, stats.models, stats.coarseModels, stats.culled, stats.drawCalls,
-      stats.uiQuads, stats.minimapRedraws, render.glRenderer().c_str());
+      stats.triangles, stats.uiQuads, render.glRenderer().c_str());
   std::printf("  main thread %.3f ms CPU a level frame (mean)\n", levelCpuMs);
-  bench::Print("render_level_frame_ratio", emptyMs > 0 ? levelMs / emptyMs : 0, "x", 3);
+  std::printf(
+      "  worst of %d frames: %d models drawn, %d minimap redraws, %d uploads, %d offscreen "
+      "passes; %d frames with a still map\n",
+      countedFrames, worst.models, worst.minimapRedraws, worst.textureUploads,
+      worst.offscreenPasses, stillFrames);
+  bench::Print("render_worst_frame_draw_calls", worst.drawCalls, "calls", 100);
+  std::printf("render_worst_frame_triangles: %lld triangles (target <= 100000 triangles)\n",
+              worst.triangles);
+  bench::Print("render_still_map_frames_with_uploads_or_passes", stillWithWork, "frames", 0);
+  std::printf(
+      "  level frame %.3f ms against a reference frame of %.3f ms (%lld triangles in one "
+      "call, the same shader, sky and HUD)\n",
+      levelAgainMs, refMs, referenceTriangles);
+  bench::Print("render_level_frame_over_reference", refMs > 0 ? levelAgainMs / refMs : 0, "x",
+               1.15);
   bench::Print("render_first_frame", firstFrame, "ms", 300);
   std::printf("  first frame %.1f ms after the window was asked for\n", render.firstFrameMs());
+  // Our own CPU: the same level once more in a process of its own with Mesa's no-op driver.
+  std::fflush(stdout);
+  if (fork() == 0) {
+    setenv("GALLIUM_NOOP", "1", 1);
+    execl("/proc/self/exe", argv[0], "--cpu", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  wait(&status);
   return 0;
 }

@@ -76,6 +76,8 @@ if(TARGET morvak)
   set_tests_properties(app.version PROPERTIES PASS_REGULAR_EXPRESSION "morvak ${PROJECT_VERSION}")
   add_test(NAME app.bad_option COMMAND morvak --fly)
   set_tests_properties(app.bad_option PROPERTIES WILL_FAIL TRUE)
+  add_test(NAME app.bad_size COMMAND morvak --size 1280)
+  set_tests_properties(app.bad_size PROPERTIES WILL_FAIL TRUE)
   add_test(NAME app.missing_value COMMAND morvak --headless --seed)
   set_tests_properties(app.missing_value PROPERTIES WILL_FAIL TRUE)
   # A scenario that is no readable regular file fails at once with its reason; a FIFO is

@@ -17,7 +17,8 @@ struct CommandLine {
   std::string script;      // a scenario file to play
   std::string screenshot;  // write a PNG after `frames` frames, then quit
   int frames = 0;
-  std::string error;  // set when the line cannot be used
+  int width = 1280, height = 720;  // the window's size in points (--size)
+  std::string error;               // set when the line cannot be used
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

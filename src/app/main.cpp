@@ -97,9 +97,10 @@ void OpenStore(const morvak::CommandLine& cl) {
 
 // The window and the sound card; false (with the reason on stderr) when there is no window.
 // Without a sound card the game plays silent.
-bool OpenWindowAndSound(World& world) {
+bool OpenWindowAndSound(World& world, const morvak::CommandLine& cl) {
   std::string displayError;
-  if (!Display::Open(world, {.title = "Morvak"}, displayError)) {
+  if (!Display::Open(world, {.title = "Morvak", .width = cl.width, .height = cl.height},
+                     displayError)) {
     std::fprintf(stderr,
                  "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
                  displayError.c_str());
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
   world.GetService<UIService>();
   world.GetService<AudioService>();
   const bool rendering = !cl.headless;
-  if (rendering && !OpenWindowAndSound(world)) return 1;
+  if (rendering && !OpenWindowAndSound(world, cl)) return 1;
 
   if (!cl.script.empty()) return RunScenario(world, cl, scenario, rendering);
   if (!LoadFirstScene(world, FirstScene(world, cl))) return 1;

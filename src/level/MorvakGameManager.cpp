@@ -197,7 +197,7 @@ bool MorvakGameManager::BuildEnvironment(const std::string& mode) {
     auto& look = world()->GetService<platform::RenderSettings>();
     look.skybox = JungleSkybox;
     look.fog = true;
-    look.fogColor = newCol;
+    look.fogColour = newCol;
   }
   return true;
 }

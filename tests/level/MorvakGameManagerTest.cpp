@@ -169,10 +169,10 @@ TEST_P(Environment, FollowsTheMode) {
   EXPECT_EQ(look.skybox, r.sky);
   EXPECT_EQ(look.fog, r.fog);
   if (r.fog) {
-    EXPECT_FLOAT_EQ(look.fogColor.r, 0x5A / 255.0f);
-    EXPECT_FLOAT_EQ(look.fogColor.g, 0x89 / 255.0f);
-    EXPECT_FLOAT_EQ(look.fogColor.b, 0x87 / 255.0f);
-    EXPECT_FLOAT_EQ(look.fogColor.a, 1);
+    EXPECT_FLOAT_EQ(look.fogColour.r, 0x5A / 255.0f);
+    EXPECT_FLOAT_EQ(look.fogColour.g, 0x89 / 255.0f);
+    EXPECT_FLOAT_EQ(look.fogColour.b, 0x87 / 255.0f);
+    EXPECT_FLOAT_EQ(look.fogColour.a, 1);
   }
   EXPECT_TRUE(level.w.logged(std::string("this is mode:") + r.mode));
 }

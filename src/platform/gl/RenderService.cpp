@@ -1,7 +1,9 @@
 // RenderService: the window, the 3D pass, the UI pass, screenshots.
 #include "platform/gl/RenderService.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/gl/internal/Gl.h"
@@ -41,7 +43,62 @@ struct RenderService::Impl {
   double firstFrameMs = -1;
   int frames = 0;
   bool finishEachFrame = false;
-  FrameStats stats;
+  FrameStats stats, worst;
+  gl::GpuMesh reference;  // CaptureReferenceFrame
+  int stillMapFrames = 0, stillMapFramesWithWork = 0;
+
+  // Pacing (see RenderService::capped).
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kCapPeriod = std::chrono::microseconds(16667);  // 60 frames a second
+  bool paced = true;    // the window was opened asking for vsync
+  bool capped = false;  // frames are held to kCapPeriod
+  Clock::time_point nextFrame{}, lastShown{};
+  std::vector<double> periods;  // seconds between the first shown frames, to judge vsync
+
+  // After a frame was shown (or skipped, minimised): holds the loop to the cap when it is in
+  // force, and judges from the first frames whether the swap itself waits for the display.
+  void Pace(bool shown) {
+    if (!paced) return;
+    const auto now = Clock::now();
+    if (shown && !capped) {
+      if (lastShown != Clock::time_point{})
+        periods.push_back(std::chrono::duration<double>(now - lastShown).count());
+      lastShown = now;
+      constexpr size_t kJudged = 30;
+      if (periods.size() == kJudged) {
+        // Vsync holds frames to the display's period; a refresh above 240 Hz is not met.
+        std::nth_element(periods.begin(), periods.begin() + kJudged / 2, periods.end());
+        if (periods[kJudged / 2] < 1.0 / 240) {
+          capped = true;
+          Debug::Log("Render: the display does not hold frames back; capped at 60 a second");
+        }
+        periods.clear();
+        periods.shrink_to_fit();
+      }
+      if (!capped) return;
+    }
+    // Not shown (minimised) or capped: one frame per period, on a steady beat.
+    nextFrame = std::max(nextFrame + kCapPeriod, now - kCapPeriod);
+    if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+  }
+
+  void Count(const FrameStats& f) {
+    stats = f;
+    worst.models = std::max(worst.models, f.models);
+    worst.culled = std::max(worst.culled, f.culled);
+    worst.terrains = std::max(worst.terrains, f.terrains);
+    worst.drawCalls = std::max(worst.drawCalls, f.drawCalls);
+    worst.triangles = std::max(worst.triangles, f.triangles);
+    worst.textureUploads = std::max(worst.textureUploads, f.textureUploads);
+    worst.offscreenPasses = std::max(worst.offscreenPasses, f.offscreenPasses);
+    worst.uiQuads = std::max(worst.uiQuads, f.uiQuads);
+    worst.coarseModels = std::max(worst.coarseModels, f.coarseModels);
+    worst.minimapRedraws = std::max(worst.minimapRedraws, f.minimapRedraws);
+    if (f.minimapRedraws == 0) {
+      ++stillMapFrames;
+      if (f.textureUploads > 0 || f.offscreenPasses > 0) ++stillMapFramesWithWork;
+    }
+  }
 
   // Draws the world into the back buffer; false when there is nothing to draw into.
   bool DrawFrame(int& w, int& h) {
@@ -50,11 +107,13 @@ struct RenderService::Impl {
     w = window->drawableWidth();
     h = window->drawableHeight();
     if (w <= 0 || h <= 0) return false;
+    gl::Counters() = {};
     scene->Draw(world, w, h, world.time().deltaTime);
     ui->Draw(world, w, h, *scene);
     const SceneRenderer::Stats& s = scene->stats();
-    stats = {s.models,    s.culled, s.terrains,      s.drawCalls + ui->drawCalls(),
-             ui->quads(), s.coarse, s.minimapRedraws};
+    const gl::FrameCounters& c = gl::Counters();
+    Count({s.models, s.culled, s.terrains, c.drawCalls, c.triangles, c.textureUploads,
+           c.offscreenPasses, ui->quads(), s.coarse, s.minimapRedraws});
     return true;
   }
 };
@@ -64,6 +123,7 @@ RenderService::RenderService(World& world) : impl_(std::make_unique<Impl>(world)
 RenderService::~RenderService() {
   if (impl_->window) impl_->window->MakeCurrent();
   impl_->input.reset();
+  gl::Free(impl_->reference);
   impl_->ui.reset();
   impl_->scene.reset();
   impl_->window.reset();
@@ -88,6 +148,9 @@ bool RenderService::Open(const WindowOptions& options) {
   }
   if (const GLubyte* name = glGetString(GL_RENDERER))
     impl_->glRenderer = reinterpret_cast<const char*>(name);
+  impl_->paced = options.vsync;
+  impl_->capped = options.vsync && !window->vsync();
+  if (impl_->capped) Debug::Log("Render: no vsync; frames are capped at 60 a second");
   impl_->window = std::move(window);
   impl_->scene = std::move(scene);
   impl_->ui = std::move(ui);
@@ -125,9 +188,11 @@ void RenderService::PollInput() {
 
 void RenderService::Render() {
   if (!impl_->window) return;
+  bool shown = false;
   if (!impl_->window->minimized()) {
     int w = 0, h = 0;
     if (impl_->DrawFrame(w, h)) {
+      shown = true;
       if (impl_->frames == 0) {
         glFinish();  // the first frame's time counts until its pixels exist
         impl_->firstFrameMs = std::chrono::duration<double, std::milli>(
@@ -139,6 +204,7 @@ void RenderService::Render() {
       ++impl_->frames;
     }
   }
+  impl_->Pace(shown);
   // Events that arrived while drawing reach the input before the next frame latches it,
   // whichever order the services poll in.
   impl_->window->PumpEvents(
@@ -180,12 +246,47 @@ bool RenderService::Screenshot(const std::string& path) {
   return true;
 }
 
+long long RenderService::CaptureReferenceFrame() {
+  if (!impl_->scene) return -1;
+  std::vector<MeshVertex> triangles;
+  impl_->scene->SetCapture(&triangles);
+  int w = 0, h = 0;
+  const bool drawn = impl_->DrawFrame(w, h);
+  impl_->scene->SetCapture(nullptr);
+  if (!drawn) return -1;
+  impl_->scene->SetReference(nullptr);
+  gl::Free(impl_->reference);
+  impl_->reference = gl::UploadIndexed(triangles);
+  return static_cast<long long>(triangles.size() / 3);
+}
+
+void RenderService::ShowReferenceFrame(bool on) {
+  if (impl_->scene)
+    impl_->scene->SetReference(on && impl_->reference.vao ? &impl_->reference : nullptr);
+}
+
 void RenderService::SetFinishEachFrame(bool on) {
   impl_->finishEachFrame = on;
 }
 
 RenderService::FrameStats RenderService::lastFrame() const {
   return impl_->stats;
+}
+RenderService::FrameStats RenderService::worstFrame() const {
+  return impl_->worst;
+}
+void RenderService::ResetWorstFrame() {
+  impl_->worst = {};
+  impl_->stillMapFrames = impl_->stillMapFramesWithWork = 0;
+}
+int RenderService::stillMapFrames() const {
+  return impl_->stillMapFrames;
+}
+int RenderService::stillMapFramesWithWork() const {
+  return impl_->stillMapFramesWithWork;
+}
+bool RenderService::capped() const {
+  return impl_->capped;
 }
 int RenderService::framesDrawn() const {
   return impl_->frames;

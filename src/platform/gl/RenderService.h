@@ -51,16 +51,39 @@ class RenderService : public Service, public Display {
   // game code runs.
   void SetFinishEachFrame(bool on);
 
+  // Benchmarks: draws the current state once more and keeps every triangle its 3D pass drew,
+  // already in world space; ShowReferenceFrame(true) then draws those in one call in place of
+  // the scene (same shader, sky and HUD) until it is switched off. The triangles kept, or -1
+  // when nothing is open.
+  long long CaptureReferenceFrame();
+  void ShowReferenceFrame(bool on);
+
+  // What one drawn frame cost the driver (draws, triangles, texture uploads and offscreen
+  // passes are counted at every GL call that makes them) and what it showed.
   struct FrameStats {
-    int models = 0;  // models drawn in the last frame
+    int models = 0;  // models drawn
     int culled = 0;  // models outside the view or too small on the screen to show
     int terrains = 0;
     int drawCalls = 0;
+    long long triangles = 0;
+    int textureUploads = 0;
+    int offscreenPasses = 0;
     int uiQuads = 0;         // UI quads drawn
     int coarseModels = 0;    // of the models drawn, with their coarse mesh
     int minimapRedraws = 0;  // minimap pictures drawn anew (the others showed a kept one)
   };
   FrameStats lastFrame() const;
+  // The most of each figure in any one frame since ResetWorstFrame (or the start).
+  FrameStats worstFrame() const;
+  void ResetWorstFrame();
+  // Frames whose minimap pictures were all kept (nothing on the maps moved), and of those
+  // the ones that still uploaded a texture or drew off screen, since ResetWorstFrame.
+  int stillMapFrames() const;
+  int stillMapFramesWithWork() const;
+  // Frames are paced: with WindowOptions::vsync the swap waits for the display; where that
+  // does not hold them back (no vsync from the driver, an X server without a display) they
+  // are capped at 60 a second. True once the cap is in force.
+  bool capped() const;
   int framesDrawn() const;
   // Milliseconds from Open to the end of the first drawn frame; negative before it.
   double firstFrameMs() const;

@@ -13,7 +13,7 @@ const bool kCameraRegistered = RegisterClass<Camera>("Camera", [](ClassBuilder<C
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("backgroundColour", &Camera::backgroundColour)
       .Field("clearFlags", &Camera::clearFlags)
       .Names({"Skybox", "SolidColor", "Depth", "Nothing"}, 1)
       .Field("depth", &Camera::depth);

@@ -11,14 +11,14 @@ namespace platform {
 class World;
 
 // What a camera fills the frame with before drawing (the numbering content uses).
-enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+enum class CameraClearFlags { Skybox = 1, SolidColour = 2, Depth = 3, Nothing = 4 };
 
 class Camera : public Behaviour {
  public:
   float fieldOfView = 60;      // vertical, degrees
   float nearClipPlane = 0.3f;  // world units
   float farClipPlane = 1000;   // world units
-  Color backgroundColor{0.192f, 0.302f, 0.475f, 0};
+  Colour backgroundColour{0.192f, 0.302f, 0.475f, 0};
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   float depth = 0;  // kept for content; only the main camera draws
 

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 const bool kLightRegistered = RegisterClass<Light>("Light", [](ClassBuilder<Light>& c) {
-  c.Base<Behaviour>().Field("color", &Light::color).Field("intensity", &Light::intensity);
+  c.Base<Behaviour>().Field("colour", &Light::colour).Field("intensity", &Light::intensity);
 });
 
 }  // namespace

@@ -11,7 +11,7 @@ class World;
 
 class Light : public Behaviour {
  public:
-  Color color{1.0f, 0.96f, 0.88f, 1};
+  Colour colour{1.0f, 0.96f, 0.88f, 1};
   float intensity = 1;
 
   // The first active, enabled light of the world, or null.

@@ -46,7 +46,7 @@ void MeshBuilder::Push(Vector3 p, Vector3 n) {
   MeshVertex v{};
   v.px = p.x, v.py = p.y, v.pz = p.z;
   v.nx = n.x, v.ny = n.y, v.nz = n.z;
-  v.r = ToByte(color.r), v.g = ToByte(color.g), v.b = ToByte(color.b), v.a = 255;
+  v.r = ToByte(colour.r), v.g = ToByte(colour.g), v.b = ToByte(colour.b), v.a = 255;
   v.bone = static_cast<std::uint8_t>(bone);
   v.tint = tint ? 1 : 0;
   vertices_.push_back(v);
@@ -185,25 +185,6 @@ void MeshBuilder::Bounds(Vector3& min, Vector3& max) const {
     min = {std::min(min.x, v.px), std::min(min.y, v.py), std::min(min.z, v.pz)};
     max = {std::max(max.x, v.px), std::max(max.y, v.py), std::max(max.z, v.pz)};
   }
-}
-
-bool ParseHexColor(const char* text, Color& out) {
-  if (!text || text[0] != '#') return false;
-  size_t n = std::strlen(text + 1);
-  if (n != 6 && n != 8) return false;
-  unsigned vals[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i < n / 2; ++i) {
-    unsigned v = 0;
-    for (int k = 0; k < 2; ++k) {
-      char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(text[1 + i * 2 + k])));
-      int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
-      if (d < 0) return false;
-      v = v * 16 + static_cast<unsigned>(d);
-    }
-    vals[i] = v;
-  }
-  out = {vals[0] / 255.0f, vals[1] / 255.0f, vals[2] / 255.0f, vals[3] / 255.0f};
-  return true;
 }
 
 }  // namespace platform

@@ -24,7 +24,7 @@ static_assert(sizeof(MeshVertex) == 32);
 class MeshBuilder {
  public:
   // What the next faces get.
-  Color color = Color::white();
+  Colour colour = Colour::white();
   int bone = 0;
   bool tint = false;
   // The share of their segments that round parts (frustums, ellipsoids) get: below 1 for the
@@ -76,8 +76,5 @@ struct IndexedMesh {
   std::vector<std::uint32_t> indices;  // three per triangle, in the input's order
 };
 IndexedMesh ShareVertices(const std::vector<MeshVertex>& triangles);
-
-// Colours as the content writes them: "#RRGGBB" or "#RRGGBBAA". False on anything else.
-bool ParseHexColor(const char* text, Color& out);
 
 }  // namespace platform

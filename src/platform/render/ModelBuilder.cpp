@@ -25,10 +25,10 @@ Vector3 OnEllipsoid(Vector3 c, Vector3 r, float u, float v, float side) {
   return c + Vector3{x, y, z};
 }
 
-void AddPart(MeshBuilder& b, const ModelPart& p, Color coat) {
+void AddPart(MeshBuilder& b, const ModelPart& p, Colour coat) {
   using Shape = ModelPart::Shape;
   b.tint = p.coat;
-  b.color = p.coat ? coat : p.colour;
+  b.colour = p.coat ? coat : p.colour;
   switch (p.shape) {
     case Shape::Frustum:
       b.Frustum(p.a, p.b, p.r0, p.r1, p.sides, p.caps);
@@ -109,12 +109,12 @@ class AnimalBuilder {
   void Coat(int bone) {
     b_.bone = bone;
     b_.tint = true;
-    b_.color = s_.coat;
+    b_.colour = s_.coat;
   }
-  void Paint(int bone, Color c) {
+  void Paint(int bone, Colour c) {
     b_.bone = bone;
     b_.tint = false;
-    b_.color = c;
+    b_.colour = c;
   }
   static int BoneNamed(const std::string& name) {
     for (int i = 0; i < 8; ++i)
@@ -143,11 +143,11 @@ class AnimalBuilder {
     if (s_.stripes) {
       // Bands round the body: thin discs a little larger than it, so only their rim shows.
       Paint(kBody, s_.accent);
-      for (int i = 0; i < 8; ++i) {
-        float u = -0.78f + static_cast<float>(i) * 0.21f;
+      for (int i = 0; i < 11; ++i) {
+        float u = -0.82f + static_cast<float>(i) * 0.164f;
         float ring = std::sqrt(1.0f - u * u);
         Vector3 c = bodyC_ + Vector3{0, 0, u * bodyR_.z};
-        b_.Ellipsoid(c, {bodyR_.x * ring * 1.03f, bodyR_.y * ring * 1.03f, 0.035f}, 8, 2);
+        b_.Ellipsoid(c, {bodyR_.x * ring * 1.03f, bodyR_.y * ring * 1.03f, 0.045f}, 8, 2);
       }
     }
     if (s_.spots) {

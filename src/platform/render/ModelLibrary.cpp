@@ -16,7 +16,7 @@
 namespace platform {
 namespace {
 
-constexpr Color kPlainGrey{0.75f, 0.75f, 0.75f, 1};  // #BFBFBF
+constexpr Colour kPlainGrey{0.75f, 0.75f, 0.75f, 1};  // #BFBFBF
 
 ModelPart Plain(ModelPart::Shape shape) {
   ModelPart p;

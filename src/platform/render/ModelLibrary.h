@@ -54,7 +54,7 @@ struct ModelData {
   std::vector<ModelBone> bones;  // bone 0 is the root; a static model has only that
   AnimalRig rig;
   Vector3 boundsMin, boundsMax;
-  Color coat;  // the colour its tinted faces have unless a renderer overrides it
+  Colour coat;  // the colour its tinted faces have unless a renderer overrides it
 };
 
 // How much of a model to draw at its size on the screen.

@@ -35,8 +35,33 @@ void Stride(PoseAngles& p, const AnimalRig& rig, float time, float hz, float amp
   AddBone(p, rig.head, {-3.0f * std::cos(2 * phase), 0, 0});
 }
 
-float HeightOf(const std::vector<Matrix4>& mats, const AnimalRig::Contact& c) {
-  return mats[static_cast<size_t>(c.bone)].MultiplyPoint3x4(c.point).y;
+// A bone's pose about its pivot: the turn, moved so that the pivot stays in place
+// (Translate(pivot) * Rotate * Translate(-pivot), without the two products).
+Matrix4 AboutPivot(Vector3 pivot, Vector3 euler) {
+  Matrix4 m = Matrix4::Rotate(Quaternion::Euler(euler));
+  const Vector3 turned = m.MultiplyPoint3x4(pivot);
+  m.m[12] += pivot.x - turned.x;
+  m.m[13] += pivot.y - turned.y;
+  m.m[14] += pivot.z - turned.z;
+  return m;
+}
+
+Matrix4 LocalMatrix(const ModelBone& bone, const PoseAngles& angles, size_t i) {
+  Matrix4 local = AboutPivot(bone.pivot, angles.bone[i]);
+  if (bone.parent >= 0) return local;
+  // The root also carries the whole body's offset and turn.
+  return Matrix4::Translate(angles.rootOffset) * AboutPivot(bone.pivot, angles.rootEuler) * local;
+}
+
+// The height above the ground of a contact point in a pose: only the chain of bones from
+// the root to the point's bone is worked out.
+float HeightOf(const ModelData& model, const PoseAngles& angles, const AnimalRig::Contact& c) {
+  Vector3 p = c.point;
+  for (int b = c.bone; b >= 0 && b < static_cast<int>(model.bones.size());
+       b = model.bones[static_cast<size_t>(b)].parent)
+    p = LocalMatrix(model.bones[static_cast<size_t>(b)], angles, static_cast<size_t>(b))
+            .MultiplyPoint3x4(p);
+  return p.y;
 }
 
 // Keeps a pose out of the ground: a head that would dig in is lowered less, a tail that
@@ -45,17 +70,13 @@ float HeightOf(const std::vector<Matrix4>& mats, const AnimalRig::Contact& c) {
 void Settle(const ModelData& model, PoseAngles& p) {
   const AnimalRig& rig = model.rig;
   constexpr float kClear = 0.01f;  // world units above the ground
-  std::vector<Matrix4> mats;
-  auto measure = [&](const AnimalRig::Contact& c) {
-    BoneMatrices(model, p, mats);
-    return HeightOf(mats, c);
-  };
+  auto measure = [&](const AnimalRig::Contact& c) { return HeightOf(model, p, c); };
   if (rig.neck >= 0 && rig.head >= 0 && measure(rig.snout) < kClear) {
     // Scale the downward turns of neck and head until the snout just clears the ground.
     const float neck = std::max(0.0f, p.bone[rig.neck].x),
                 head = std::max(0.0f, p.bone[rig.head].x);
     float lo = 0, hi = 1;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 7; ++i) {  // to within 1/128 of the turn
       float mid = (lo + hi) * 0.5f;
       p.bone[rig.neck].x = neck * mid;
       p.bone[rig.head].x = head * mid;
@@ -67,18 +88,30 @@ void Settle(const ModelData& model, PoseAngles& p) {
   if (rig.tail >= 0 && measure(rig.tailTip) < kClear) {
     const float base = p.bone[rig.tail].x;
     float lo = 0, hi = 150;  // degrees of extra lift
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 8; ++i) {  // to within 0.6 degrees
       float mid = (lo + hi) * 0.5f;
       p.bone[rig.tail].x = base + mid;
       (measure(rig.tailTip) < kClear ? lo : hi) = mid;
     }
     p.bone[rig.tail].x = base + hi;
   }
-  BoneMatrices(model, p, mats);
+  // Every bone once for the lowest of the contacts.
+  Matrix4 mats[ModelLibrary::kMaxBones];
+  const size_t n = std::min(model.bones.size(), static_cast<size_t>(ModelLibrary::kMaxBones));
+  for (size_t i = 0; i < n; ++i) {
+    const ModelBone& bone = model.bones[i];
+    mats[i] = bone.parent < 0 ? LocalMatrix(bone, p, i)
+                              : mats[static_cast<size_t>(bone.parent)] * LocalMatrix(bone, p, i);
+  }
+  const auto height = [&](const AnimalRig::Contact& c) {
+    return c.bone >= 0 && static_cast<size_t>(c.bone) < n
+               ? mats[static_cast<size_t>(c.bone)].MultiplyPoint3x4(c.point).y
+               : c.point.y;
+  };
   float lowest = 1e9f;
   for (const AnimalRig::Contact& c : rig.support)
-    lowest = std::min(lowest, HeightOf(mats, c));
-  lowest = std::min({lowest, HeightOf(mats, rig.snout), HeightOf(mats, rig.tailTip)});
+    lowest = std::min(lowest, height(c));
+  lowest = std::min({lowest, height(rig.snout), height(rig.tailTip)});
   if (lowest < 0) p.rootOffset.y -= lowest;
 }
 
@@ -251,23 +284,13 @@ PoseAngles ComputePose(const ModelData& model, Pose pose, float time) {
 }
 
 void BoneMatrices(const ModelData& model, const PoseAngles& angles, std::vector<Matrix4>& out) {
-  const size_t n = model.bones.size();
-  out.assign(n, Matrix4::Identity());
-  for (size_t i = 0; i < n && i < ModelLibrary::kMaxBones; ++i) {
+  const size_t n = std::min(model.bones.size(), static_cast<size_t>(ModelLibrary::kMaxBones));
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) {
     const ModelBone& bone = model.bones[i];
-    Vector3 euler = angles.bone[i];
-    Matrix4 local = Matrix4::Translate(bone.pivot) * Matrix4::Rotate(Quaternion::Euler(euler)) *
-                    Matrix4::Translate(-bone.pivot);
-    if (bone.parent < 0) {
-      // The root also carries the whole body's offset and turn.
-      Matrix4 root = Matrix4::Translate(angles.rootOffset + bone.pivot) *
-                     Matrix4::Rotate(Quaternion::Euler(angles.rootEuler)) *
-                     Matrix4::Translate(-bone.pivot);
-      out[i] = root * local;
-    } else {
-      // Parents come before their children in every model.
-      out[i] = out[static_cast<size_t>(bone.parent)] * local;
-    }
+    const Matrix4 local = LocalMatrix(bone, angles, i);
+    // Parents come before their children in every model.
+    out[i] = bone.parent < 0 ? local : out[static_cast<size_t>(bone.parent)] * local;
   }
 }
 

@@ -31,9 +31,9 @@ bool Choice(Reader& r, const json& obj, const char* key,
   return r.Fail(r.Join(at, key), "\"" + text + "\" is not one of " + all);
 }
 
-bool Colour(Reader& r, const json& obj, const char* key, Color& out, const std::string& at,
-            bool required = false) {
-  return look_file::Colour(r, obj, key, out, at, required);
+bool ColourField(Reader& r, const json& obj, const char* key, Colour& out, const std::string& at,
+                 bool required = false) {
+  return look_file::ColourMember(r, obj, key, out, at, required);
 }
 
 bool ReadPart(Reader& r, const json& p, const std::string& at, ModelPart& out) {
@@ -189,11 +189,12 @@ bool ReadAnimal(Reader& r, const json& a, AnimalRecipe& s) {
     return false;
   const json* colours = part("colours", {"coat", "legs", "muzzle", "accent", "feet", "eyes"});
   const std::string ca = "animal.colours";
-  if (!colours || !Colour(r, *colours, "coat", s.coat, ca, true) ||
-      !Colour(r, *colours, "legs", s.legs, ca, true) ||
-      !Colour(r, *colours, "muzzle", s.muzzle, ca, true) ||
-      !Colour(r, *colours, "accent", s.accent, ca, true) ||
-      !Colour(r, *colours, "feet", s.feet, ca) || !Colour(r, *colours, "eyes", s.eyes, ca))
+  if (!colours || !ColourField(r, *colours, "coat", s.coat, ca, true) ||
+      !ColourField(r, *colours, "legs", s.legs, ca, true) ||
+      !ColourField(r, *colours, "muzzle", s.muzzle, ca, true) ||
+      !ColourField(r, *colours, "accent", s.accent, ca, true) ||
+      !ColourField(r, *colours, "feet", s.feet, ca) ||
+      !ColourField(r, *colours, "eyes", s.eyes, ca))
     return false;
   for (float v : {s.length, s.bodyH, s.bodyW, s.legLen, s.legR, s.neckR, s.headLen, s.headH,
                   s.headW, s.tailR})
@@ -229,7 +230,7 @@ bool ReadRecipe(Reader& r, const json& doc, ModelRecipe& out) {
     if (!ReadAnimal(r, *animal, out.build)) return false;
     out.coat = out.build.coat;
   } else {
-    if (!Colour(r, doc, "coat", out.coat, "", true)) return false;
+    if (!ColourField(r, doc, "coat", out.coat, "", true)) return false;
     if (doc.find("parts") == doc.end()) return r.Fail("", "'parts' is missing");
   }
   if (!ReadParts(r, doc, out)) return false;

@@ -58,7 +58,7 @@ struct ModelPart {
   unsigned seed = 1;     // rock
   bool caps = true;      // frustum
   bool coat = false;     // painted in the coat colour
-  Color colour = Color::white();
+  Colour colour = Colour::white();
   std::string bone;  // animals' extra parts: the bone it moves with ("" = Body)
 };
 
@@ -73,18 +73,18 @@ struct AnimalRecipe {
   Ears ears = Ears::Pointed;
   float tailLen = 0.3f, tailR = 0.05f, tailDroop = 30;
   Tail tail = Tail::Plain;
-  Color coat, legs, muzzle, accent;
-  Color feet{0.169f, 0.149f, 0.133f, 1};  // #2B2622: hooves, paws and pads
-  Color eyes{0.067f, 0.067f, 0.067f, 1};  // #111111
+  Colour coat, legs, muzzle, accent;
+  Colour feet{0.169f, 0.149f, 0.133f, 1};  // #2B2622: hooves, paws and pads
+  Colour eyes{0.067f, 0.067f, 0.067f, 1};  // #111111
   bool antlers = false, curvedHorns = false, noseHorns = false, trunk = false, beard = false,
        mane = false, stripes = false, scutes = false, spots = false;
 };
 
 struct ModelRecipe {
   bool animal = false;
-  AnimalRecipe build;            // when animal
-  Color coat = Color::white();   // a prop's coat (an animal's is build.coat)
-  std::vector<ModelPart> parts;  // a prop's shapes, or an animal's extra parts
+  AnimalRecipe build;             // when animal
+  Colour coat = Colour::white();  // a prop's coat (an animal's is build.coat)
+  std::vector<ModelPart> parts;   // a prop's shapes, or an animal's extra parts
 };
 
 // Reads Models/<name>.json; false with one located error line in `error`.

@@ -6,7 +6,10 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/ModelLibrary.h"
+#include "platform/render/RenderList.h"
 
 namespace platform {
 namespace {
@@ -15,7 +18,7 @@ const bool kRegistered =
     RegisterClass<ModelRenderer>("ModelRenderer", [](ClassBuilder<ModelRenderer>& c) {
       c.Base<Behaviour>()
           .Field("model", &ModelRenderer::model)
-          .Field("color", &ModelRenderer::color)
+          .Field("colour", &ModelRenderer::colour)
           .Field("scale", &ModelRenderer::scale)
           .Field("offset", &ModelRenderer::offset)
           .Field("yaw", &ModelRenderer::yaw)
@@ -23,6 +26,33 @@ const bool kRegistered =
     });
 
 }  // namespace
+
+const ModelData* ModelRenderer::Model() {
+  if (!looked_ || modelFor_ != model) {
+    model_ = ModelLibrary::Find(model);
+    modelFor_ = model;
+    looked_ = true;
+  }
+  return model_;
+}
+
+void ModelRenderer::OnEnable() {
+  world()->GetService<RenderList>().Add(this);
+}
+
+void ModelRenderer::OnDisable() {
+  world()->GetService<RenderList>().Remove(this);
+}
+
+bool ModelRenderer::NamedPose(const std::string& name, Pose& out) const {
+  // The same name frame after frame: read it once.
+  if (name != namedFor_) {
+    namedFor_ = name;
+    namedOk_ = PoseFromName(name, named_);
+  }
+  if (namedOk_) out = named_;
+  return namedOk_;
+}
 
 Pose ModelRenderer::CurrentPose() const {
   Pose p = Pose::Idle;
@@ -32,7 +62,7 @@ Pose ModelRenderer::CurrentPose() const {
   if (a && a->isActiveAndEnabled() && a->boundController()) {
     // The state it is fading to shows already; a state named like a pose decides.
     std::string state = a->isInTransition() ? a->nextStateName() : a->currentStateName();
-    if (PoseFromName(state, p)) return p;
+    if (NamedPose(state, p)) return p;
     // Otherwise the parameters the game's animals and the player's cat drive.
     using T = AnimatorParameterType;
     if (a->HasParameter("animState", T::Int) && PoseFromAnimState(a->GetInteger("animState"), p) &&
@@ -54,7 +84,7 @@ Pose ModelRenderer::CurrentPose() const {
       }
     return Pose::Idle;
   }
-  PoseFromName(pose, p);
+  NamedPose(pose, p);
   return p;
 }
 

@@ -14,15 +14,21 @@ namespace platform {
 
 class ModelRenderer : public Behaviour {
  public:
-  std::string model = "Box";     // a ModelLibrary name: "Deer", "TreePine", "Box" ...
-  Color color = Color::clear();  // with alpha > 0 it replaces the model's coat colour
-  float scale = 1;               // uniform, on top of the transform's scale
-  Vector3 offset;                // model origin relative to the object, local units
-  float yaw = 0;                 // extra turn about the object's up axis, degrees
-  std::string pose = "Idle";     // the pose when no animation state machine drives it
+  std::string model = "Box";        // a ModelLibrary name: "Deer", "TreePine", "Box" ...
+  Colour colour = Colour::clear();  // with alpha > 0 it replaces the model's coat colour
+  float scale = 1;                  // uniform, on top of the transform's scale
+  Vector3 offset;                   // model origin relative to the object, local units
+  float yaw = 0;                    // extra turn about the object's up axis, degrees
+  std::string pose = "Idle";        // the pose when no animation state machine drives it
 
   // The pose to show this frame (see the header comment).
   Pose CurrentPose() const;
+  // The library's model named by `model` (null for an unknown name), looked up again only
+  // when the name changes.
+  const struct ModelData* Model();
+
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Pose blending, kept by the renderer between frames (seconds of unscaled time).
   struct PoseState {
@@ -35,7 +41,14 @@ class ModelRenderer : public Behaviour {
   PoseState& poseState() { return poseState_; }
 
  private:
+  bool NamedPose(const std::string& name, Pose& out) const;
   PoseState poseState_;
+  mutable std::string namedFor_;  // the last name NamedPose read, and what it found
+  mutable Pose named_ = Pose::Idle;
+  mutable bool namedOk_ = false;
+  std::string modelFor_;  // the name `model_` was found for
+  const struct ModelData* model_ = nullptr;
+  bool looked_ = false;
 };
 
 }  // namespace platform

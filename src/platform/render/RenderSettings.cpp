@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/core/Log.h"
-#include "platform/render/MeshBuilder.h"
+#include "platform/core/Text.h"
 #include "platform/render/internal/LookFile.h"
 
 namespace platform {
@@ -25,9 +25,9 @@ std::optional<SkyGradient> LoadSky(const std::string& name) {
   SkyGradient g;
   if (look_file::Read("Skies/" + name, reader, doc) &&
       reader.OnlyKeys(doc, {"top", "horizon", "ground"}, "") &&
-      look_file::Colour(reader, doc, "top", g.top, "", true) &&
-      look_file::Colour(reader, doc, "horizon", g.horizon, "", true) &&
-      look_file::Colour(reader, doc, "ground", g.ground, "", true))
+      look_file::ColourMember(reader, doc, "top", g.top, "", true) &&
+      look_file::ColourMember(reader, doc, "horizon", g.horizon, "", true) &&
+      look_file::ColourMember(reader, doc, "ground", g.ground, "", true))
     return g;
   Debug::LogError("Sky \"" + name + "\": " + reader.error);
   return std::nullopt;
@@ -43,7 +43,7 @@ RenderSettings& RenderSettings::Get() {
 
 void RenderSettings::Reset() {
   fog = false;
-  fogColor = {0.5f, 0.5f, 0.5f, 1};
+  fogColour = {0.5f, 0.5f, 0.5f, 1};
   fogDensity = 0.01f;
   skybox = "Default";
   ambientLight = {0.42f, 0.45f, 0.5f, 1};
@@ -54,8 +54,8 @@ void RenderSettings::DefineSky(const std::string& name, const SkyGradient& gradi
 }
 
 bool RenderSettings::ResolveSky(const std::string& skybox, SkyGradient& out) {
-  Color flat;
-  if (ParseHexColor(skybox.c_str(), flat)) {
+  Colour flat;
+  if (ParseHexColour(skybox, flat)) {
     out = {flat, flat, flat};
     return true;
   }

@@ -13,7 +13,7 @@ namespace platform {
 
 // The colours of a gradient sky: straight up, at the horizon, and below it.
 struct SkyGradient {
-  Color top, horizon, ground;
+  Colour top, horizon, ground;
 };
 
 class RenderSettings : public Service {
@@ -24,13 +24,13 @@ class RenderSettings : public Service {
   static RenderSettings& Get();
 
   bool fog = false;
-  Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  Colour fogColour{0.5f, 0.5f, 0.5f, 1};
   float fogDensity = 0.01f;  // exponential squared fog, per world unit
   // The sky material by name: a gradient in assets/resources/Skies/<name>.json ("Default",
   // "SnowSky", "JungleSky") or one defined with DefineSky; or a flat colour "#RRGGBB".
   // Empty, or a sky that cannot be read: the camera's background colour.
   std::string skybox = "Default";
-  Color ambientLight{0.42f, 0.45f, 0.5f, 1};
+  Colour ambientLight{0.42f, 0.45f, 0.5f, 1};
 
   // Back to the defaults above.
   void Reset();

@@ -12,7 +12,7 @@ const bool kRegistered = RegisterClass<SceneRenderSettings>(
     "SceneRenderSettings", [](ClassBuilder<SceneRenderSettings>& c) {
       c.Base<Behaviour>()
           .Field("fog", &SceneRenderSettings::fog)
-          .Field("fogColor", &SceneRenderSettings::fogColor)
+          .Field("fogColour", &SceneRenderSettings::fogColour)
           .Field("fogDensity", &SceneRenderSettings::fogDensity)
           .Field("skybox", &SceneRenderSettings::skybox)
           .Field("ambientLight", &SceneRenderSettings::ambientLight)
@@ -28,7 +28,7 @@ void SceneRenderSettings::Awake() {
 void SceneRenderSettings::Apply() {
   RenderSettings& rs = world()->GetService<RenderSettings>();
   rs.fog = fog;
-  rs.fogColor = fogColor;
+  rs.fogColour = fogColour;
   rs.fogDensity = fogDensity;
   rs.skybox = skybox;
   rs.ambientLight = ambientLight;

@@ -12,10 +12,10 @@ namespace platform {
 class SceneRenderSettings : public Behaviour {
  public:
   bool fog = false;
-  Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  Colour fogColour{0.5f, 0.5f, 0.5f, 1};
   float fogDensity = 0.01f;
   std::string skybox = "Default";
-  Color ambientLight{0.42f, 0.45f, 0.5f, 1};
+  Colour ambientLight{0.42f, 0.45f, 0.5f, 1};
 
   void Awake() override;
   // Writes these values into the world's render settings.

@@ -7,8 +7,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/physics/Terrain.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/internal/LookFile.h"
 
 namespace platform {
@@ -19,6 +21,7 @@ const bool kRegistered =
       c.Base<Behaviour>()
           .Field("look", &TerrainRenderer::look)
           .Field("maxCells", &TerrainRenderer::maxCells)
+          .Field("minCells", &TerrainRenderer::minCells)
           .Field("apron", &TerrainRenderer::apron);
     });
 
@@ -26,8 +29,8 @@ const bool kRegistered =
 // per face), slopes, steep rock, and where slopes and rock begin (the upward part of a face's
 // normal, 1 on flat ground).
 struct Palette {
-  Color flat[3];
-  Color slope, rock;
+  Colour flat[3];
+  Colour slope, rock;
   float slopeBelow = 0.82f, rockBelow = 0.62f;
 };
 
@@ -43,8 +46,8 @@ std::optional<Palette> LoadPalette(const std::string& look, std::string& error) 
   Palette p;
   bool ok = look_file::Read("Terrains/" + look, reader, doc) &&
             reader.OnlyKeys(doc, {"flat", "slope", "rock", "slopeBelow", "rockBelow"}, "") &&
-            look_file::Colour(reader, doc, "slope", p.slope, "", true) &&
-            look_file::Colour(reader, doc, "rock", p.rock, "", true) &&
+            look_file::ColourMember(reader, doc, "slope", p.slope, "", true) &&
+            look_file::ColourMember(reader, doc, "rock", p.rock, "", true) &&
             reader.Number(doc, "slopeBelow", p.slopeBelow, "") &&
             reader.Number(doc, "rockBelow", p.rockBelow, "");
   if (ok) {
@@ -82,7 +85,7 @@ float Hash01(unsigned i) {
   return static_cast<float>(h & 0xFFFF) / 65535.0f;
 }
 
-Color FaceColor(const Palette& p, Vector3 normal, unsigned faceIndex) {
+Colour FaceColour(const Palette& p, Vector3 normal, unsigned faceIndex) {
   float up = normal.y;  // 1 on flat ground
   if (up < p.rockBelow) return p.rock;
   if (up < p.slopeBelow) return p.slope;
@@ -90,6 +93,14 @@ Color FaceColor(const Palette& p, Vector3 normal, unsigned faceIndex) {
 }
 
 }  // namespace
+
+void TerrainRenderer::OnEnable() {
+  world()->GetService<RenderList>().Add(this);
+}
+
+void TerrainRenderer::OnDisable() {
+  world()->GetService<RenderList>().Remove(this);
+}
 
 bool TerrainRenderer::Describe(Matrix4& model, std::string& key) const {
   const Terrain* t = GetComponent<Terrain>();
@@ -107,7 +118,8 @@ bool TerrainRenderer::Describe(Matrix4& model, std::string& key) const {
   }
   key = look + "|" + std::to_string(t->usedResolution()) + "|" + std::to_string(t->size.x) + "," +
         std::to_string(t->size.y) + "," + std::to_string(t->size.z) + "|" + std::to_string(n) +
-        ":" + std::to_string(h) + "|" + std::to_string(maxCells) + "|" + std::to_string(apron);
+        ":" + std::to_string(h) + "|" + std::to_string(maxCells) + "|" + std::to_string(minCells) +
+        "|" + std::to_string(apron);
   return true;
 }
 
@@ -117,7 +129,7 @@ std::vector<MeshVertex> TerrainRenderer::BuildMesh() const {
   const Palette* found = PaletteFor(look, gameObject()->Path());
   const Palette& pal = found ? *found : kUnreadable;
   const int gridCells = t->usedResolution() - 1;
-  const int cells = std::max(1, std::min(gridCells, std::max(maxCells, 1)));
+  const int cells = std::max(1, std::min(std::max(gridCells, minCells), std::max(maxCells, 1)));
   const Vector3 origin = t->GetPosition();
   const float sx = t->size.x / static_cast<float>(cells);
   const float sz = t->size.z / static_cast<float>(cells);
@@ -145,7 +157,7 @@ std::vector<MeshVertex> TerrainRenderer::BuildMesh() const {
     // Faces look up: wind them so, whatever order the corners came in.
     Vector3 n = Vector3::Cross(c1 - a, c2 - a);
     if (n.y < 0) std::swap(c1, c2), n = -n;
-    b.color = FaceColor(pal, n.normalized(), face++);
+    b.colour = FaceColour(pal, n.normalized(), face++);
     b.Triangle(a, c1, c2);
   };
   for (int z = 0; z < cells; ++z)
@@ -157,7 +169,7 @@ std::vector<MeshVertex> TerrainRenderer::BuildMesh() const {
 
   if (apron > 0) {
     // Flat ground from each edge outwards, at the edge's own heights so there is no gap.
-    b.color = pal.flat[0];
+    b.colour = pal.flat[0];
     const float d = apron;
     auto quad = [&](Vector3 a, Vector3 c1, Vector3 c2, Vector3 c3) {
       Vector3 n = Vector3::Cross(c1 - a, c2 - a);

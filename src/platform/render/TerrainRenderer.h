@@ -19,6 +19,10 @@ class TerrainRenderer : public Behaviour {
   // The drawn grid has at most this many cells per side (a finer terrain is sampled): the
   // faceted look needs no more, and software renderers pay for every triangle.
   int maxCells = 64;
+  // A coarser terrain is drawn with at least this many cells per side (heights sampled
+  // between its points), so that its facets are small enough to read as ground; 0 draws
+  // its own grid.
+  int minCells = 0;
   float apron = 400;  // world units of flat ground beyond each edge; 0 for none
 
   // The world matrix of the mesh and a text that changes whenever the mesh would (the
@@ -26,6 +30,9 @@ class TerrainRenderer : public Behaviour {
   bool Describe(Matrix4& model, std::string& key) const;
   // The mesh in the terrain's own space (origin at its corner); empty without a Terrain.
   std::vector<MeshVertex> BuildMesh() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace platform

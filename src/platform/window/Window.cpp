@@ -15,6 +15,7 @@ struct Window::Impl {
   bool minimized = false;
   bool closeRequested = false;
   bool fullscreen = false;
+  bool vsync = false;
   std::string driver;
 };
 
@@ -79,7 +80,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  // Adaptive vsync (late frames are shown at once) where there is one, else plain vsync.
+  impl->vsync =
+      options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
   impl->fullscreen = options.fullscreen;
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
@@ -146,6 +150,10 @@ int Window::drawableHeight() const {
 
 bool Window::minimized() const {
   return impl_->minimized || (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Window::vsync() const {
+  return impl_->vsync;
 }
 
 bool Window::fullscreen() const {

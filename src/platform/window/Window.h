@@ -34,6 +34,9 @@ class Window {
   int drawableWidth() const;  // pixels
   int drawableHeight() const;
   bool minimized() const;
+  // The driver accepted presenting in step with the display (it may still not hold frames
+  // back, as on an X server without a screen).
+  bool vsync() const;
   bool fullscreen() const;
   void SetFullscreen(bool on);
   bool shouldClose() const;  // the user closed it, or RequestClose was called

@@ -1,5 +1,5 @@
 // When the minimap's kept picture is drawn again: a view that moved or turned by a pixel of
-// the map, a zoom, a new size, or a picture shown for its full number of frames.
+// the map, a zoom, a new size, or a change in what the map draws; never for a still map.
 #include "platform/gl/internal/MinimapCache.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +19,11 @@ TEST(MinimapCache, FirstFrameDraws) {
   EXPECT_TRUE(policy.NeedsRefresh(Shown()));
 }
 
-TEST(MinimapCache, StillViewIsKeptUntilItsAgeRunsOut) {
+TEST(MinimapCache, StillViewIsKeptForAsLongAsNothingChanges) {
   MinimapCachePolicy policy;
   policy.Refreshed(Shown());
-  for (int frame = 1; frame < MinimapCachePolicy::kMaxAge; ++frame) {
-    SCOPED_TRACE(frame);
-    ASSERT_FALSE(policy.NeedsRefresh(Shown()));
-    policy.Reused();
-  }
-  EXPECT_TRUE(policy.NeedsRefresh(Shown()));
-  policy.Refreshed(Shown());
-  EXPECT_FALSE(policy.NeedsRefresh(Shown()));
+  for (int frame = 1; frame < 600; ++frame)
+    ASSERT_FALSE(policy.NeedsRefresh(Shown())) << frame;
 }
 
 TEST(MinimapCache, ChangedViewsDrawAgain) {
@@ -45,6 +39,7 @@ TEST(MinimapCache, ChangedViewsDrawAgain) {
       {"zoomed", [](MinimapView& v) { v.cameraHeight = 70; }, true},
       {"narrower view", [](MinimapView& v) { v.fieldOfView = 60; }, true},
       {"resized", [](MinimapView& v) { v.widthPx = 160; }, true},
+      {"a prop moved", [](MinimapView& v) { v.contents += 1; }, true},
       // 0.005 rad moves the corner 0.42 units, 0.05 rad 4.2 units.
       {"turned a little",
        [](MinimapView& v) {

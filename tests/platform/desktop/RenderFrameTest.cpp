@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/gl/RenderService.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/PngFile.h"
-#include "platform/gl/RenderService.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/ui/Button.h"
@@ -115,7 +115,7 @@ TEST_F(RenderFrameTest, FogTakesTheDistantGroundButNotTheSky) {
   Pixel before = At(clearDay, kWidth / 2, nearHorizon);
   EXPECT_GT(before.g, 150);
   settings().fog = true;
-  settings().fogColor = {1, 0, 1, 1};
+  settings().fogColour = {1, 0, 1, 1};
   settings().fogDensity = 0.2f;
   auto foggy = Frame();
   Pixel after = At(foggy, kWidth / 2, nearHorizon);
@@ -144,7 +144,7 @@ TEST_F(RenderFrameTest, ModelWithColourOverrideShowsWhereItStands) {
   box->transform()->SetPosition({50, 6, 12});  // straight ahead of the camera
   auto* mr = box->AddComponent<ModelRenderer>();
   mr->model = "Box";
-  mr->color = {1, 0, 0, 1};
+  mr->colour = {1, 0, 0, 1};
   camera_->transform()->SetEulerAngles({0, 0, 0});
   auto f = Frame();
   Pixel centre = At(f, kWidth / 2, kHeight / 2);
@@ -372,7 +372,9 @@ TEST_F(RenderHudTest, MinimapShowsTheGroundAndTheIcons) {
   GameObject* player = w->CreateGameObject("Player");
   player->transform()->SetPosition({50, 0, 50});
   GameObject* deer = w->CreateGameObject("Deer");
-  deer->transform()->SetPosition({50, 0, 50});
+  // 6 units east of the player: the map reaches 17.3 units to each edge, so 17 pixels right
+  // of its centre, clear of the player's marker there.
+  deer->transform()->SetPosition({56, 0, 50});
   auto* icon = deer->AddComponent<MinimapIcon>();
   icon->colour = {1, 0, 0, 1};
   icon->size = 10;
@@ -380,47 +382,58 @@ TEST_F(RenderHudTest, MinimapShowsTheGroundAndTheIcons) {
   minimap->target = player;
   minimap->SetHeight(30);
   auto f = Frame();
-  Pixel centre = At(f, 260, 60), corner = At(f, 220, 20);
-  EXPECT_GT(centre.r, 200);  // the icon
-  EXPECT_LT(centre.g, 60);
+  Pixel deerAt = At(f, 277, 60), marker = At(f, 260, 60), corner = At(f, 220, 20);
+  EXPECT_GT(deerAt.r, 200);  // the icon
+  EXPECT_LT(deerAt.g, 60);
+  EXPECT_GT(marker.r, 200);  // the player's yellow marker
+  EXPECT_GT(marker.g, 150);
+  EXPECT_LT(marker.b, 100);
   EXPECT_GT(corner.r, 190);  // snow seen from above, not the sky
   EXPECT_GT(corner.g, 190);
   // An icon out of the map's view is not drawn.
   deer->transform()->SetPosition({95, 0, 95});
   f = Frame();
-  EXPECT_GT(At(f, 260, 60).g, 190);
+  EXPECT_GT(At(f, 277, 60).g, 190);
 }
 
 TEST_F(RenderHudTest, MinimapKeepsItsPictureUntilTheTargetMovesFar) {
   GameObject* player = w->CreateGameObject("Player");
   player->transform()->SetPosition({25, 0, 25});
-  // A dark rock beside the player shows on the snow of the map.
+  // A dark rock beside the player shows on the snow of the map (3 to 9 units east of the
+  // player: 9 to 26 pixels right of the map's centre, where the player's marker is).
   GameObject* rock = w->CreateGameObject("Rock");
-  rock->transform()->SetPosition({25, 0, 25});
+  rock->transform()->SetPosition({31, 0, 25});
   rock->AddComponent<ModelRenderer>()->model = "Box";
   rock->GetComponent<ModelRenderer>()->scale = 6;
-  rock->GetComponent<ModelRenderer>()->color = {0.1f, 0.1f, 0.1f, 1};
+  rock->GetComponent<ModelRenderer>()->colour = {0.1f, 0.1f, 0.1f, 1};
   auto* minimap = Place("Minimap", 260, 60, 100, 100)->AddComponent<Minimap>();
   minimap->target = player;
   minimap->SetHeight(30);
   auto f = Frame();
   EXPECT_EQ(render_->lastFrame().minimapRedraws, 1);
-  EXPECT_LT(At(f, 260, 60).r, 120);  // the box under the map's centre
-  // A still view shows the kept picture.
+  EXPECT_LT(At(f, 277, 60).r, 120);  // the box
+  // A still view shows the kept picture, however long it stays still.
+  for (int i = 0; i < 10; ++i) {
+    f = Frame();
+    EXPECT_EQ(render_->lastFrame().minimapRedraws, 0);
+    EXPECT_EQ(render_->lastFrame().offscreenPasses, 0);
+  }
+  EXPECT_LT(At(f, 277, 60).r, 120);
+  // The box moves: the map is drawn anew although its view did not move.
+  rock->transform()->SetPosition({31, 0, 30});
   f = Frame();
-  EXPECT_EQ(render_->lastFrame().minimapRedraws, 0);
-  EXPECT_LT(At(f, 260, 60).r, 120);
+  EXPECT_EQ(render_->lastFrame().minimapRedraws, 1);
   // The target moves far: the map is drawn anew at once and the box is gone from it.
   player->transform()->SetPosition({70, 0, 70});
   f = Frame();
   EXPECT_EQ(render_->lastFrame().minimapRedraws, 1);
-  EXPECT_GT(At(f, 260, 60).r, 190);
-  EXPECT_GT(At(f, 260, 60).g, 190);
+  EXPECT_GT(At(f, 277, 60).r, 190);
+  EXPECT_GT(At(f, 277, 60).g, 190);
 }
 
 TEST_F(RenderHudTest, PressedButtonLooksDarker) {
   GameObject* go = Place("Pause", 40, 20, 60, 30);
-  go->AddComponent<Image>()->colour = Color::white();
+  go->AddComponent<Image>()->colour = Colour::white();
   go->AddComponent<Button>();
   const Pixel up = At(Frame(), 40, 20);
   auto& ui = w->GetService<UIService>();

@@ -162,9 +162,9 @@ TEST(ModelLibrary, CoarseMeshIsTheSameModelWithFewerFaces) {
 
 TEST(MeshBuilder, SharedVerticesKeepEveryTriangle) {
   MeshBuilder b;
-  b.color = {1, 0, 0};
+  b.colour = {1, 0, 0};
   b.Box({0, 0, 0}, {1, 2, 3});
-  b.color = {0, 1, 0};
+  b.colour = {0, 1, 0};
   b.Box({0, 0, 0}, {1, 2, 3});  // the same corners in another colour are other vertices
   const std::vector<MeshVertex>& flat = b.vertices();
   const IndexedMesh shared = ShareVertices(flat);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Text.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderSettings.h"
@@ -30,7 +31,7 @@ TEST(RenderSettings, SkyMaterialsByNameOrColour) {
   EXPECT_FALSE(RenderSettings::ResolveSky("#12345", g));
   RenderSettings::DefineSky("Nebula", {{1, 0, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}});
   ASSERT_TRUE(RenderSettings::ResolveSky("Nebula", g));
-  EXPECT_EQ(g.top, (Color{1, 0, 1, 1}));
+  EXPECT_EQ(g.top, (Colour{1, 0, 1, 1}));
 }
 
 // The look's content files say where they are wrong, and the engine goes on without them.
@@ -60,7 +61,7 @@ TEST(RenderSettings, HexColours) {
   struct Row {
     const char* text;
     bool ok;
-    Color c;
+    Colour c;
   } rows[] = {{"#FF0000", true, {1, 0, 0, 1}},
               {"#00ff0080", true, {0, 1, 0, 128 / 255.0f}},
               {"FF0000", false, {}},
@@ -69,8 +70,8 @@ TEST(RenderSettings, HexColours) {
               {"", false, {}}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    Color c;
-    EXPECT_EQ(ParseHexColor(r.text, c), r.ok);
+    Colour c;
+    EXPECT_EQ(ParseHexColour(r.text, c), r.ok);
     if (r.ok) {
       EXPECT_EQ(c, r.c);
     }
@@ -82,13 +83,13 @@ TEST(RenderSettings, ASceneSetsThemAndUnloadingResetsThem) {
   GameObject* go = w->CreateGameObject("Lighting");
   auto* s = go->AddComponent<SceneRenderSettings>();  // woken at once: applies the defaults
   s->fog = true;
-  s->fogColor = {0.35f, 0.54f, 0.53f, 1};
+  s->fogColour = {0.35f, 0.54f, 0.53f, 1};
   s->skybox = "JungleSky";
   s->Apply();
   RenderSettings& rs = w->GetService<RenderSettings>();
   EXPECT_TRUE(rs.fog);
   EXPECT_EQ(rs.skybox, "JungleSky");
-  EXPECT_EQ(rs.fogColor, s->fogColor);
+  EXPECT_EQ(rs.fogColour, s->fogColour);
   rs.BeforeSceneUnload();
   EXPECT_FALSE(rs.fog);
   EXPECT_EQ(rs.skybox, "Default");

@@ -25,12 +25,12 @@ class TerrainMesh : public ::testing::Test {
     renderer->apron = 0;
   }
   // Mean colour of the faces that face up within `minUp`..`maxUp`.
-  static Color MeanColour(const std::vector<MeshVertex>& v, float minUp, float maxUp) {
+  static Colour MeanColour(const std::vector<MeshVertex>& v, float minUp, float maxUp) {
     float r = 0, g = 0, b = 0;
     int n = 0;
     for (const MeshVertex& m : v)
       if (m.ny >= minUp && m.ny <= maxUp) r += m.r, g += m.g, b += m.b, ++n;
-    return n ? Color{r / n / 255, g / n / 255, b / n / 255, 1} : Color{0, 0, 0, 0};
+    return n ? Colour{r / n / 255, g / n / 255, b / n / 255, 1} : Colour{0, 0, 0, 0};
   }
   TestWorld w;
   GameObject* go = nullptr;
@@ -73,7 +73,7 @@ TEST_F(TerrainMesh, SteepSlopesTurnToRock) {
     for (int x = 0; x < 5; ++x)
       terrain->heights[z * 5 + x] = 1.0f;
   auto v = renderer->BuildMesh();
-  Color flat = MeanColour(v, 0.95f, 1.0f), cliff = MeanColour(v, 0.0f, 0.6f);
+  Colour flat = MeanColour(v, 0.95f, 1.0f), cliff = MeanColour(v, 0.0f, 0.6f);
   ASSERT_GT(cliff.a, 0);
   EXPECT_LT(cliff.r + cliff.g + cliff.b, flat.r + flat.g + flat.b - 0.6f);
 }

@@ -123,8 +123,7 @@ FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize) {
   glGenTextures(1, &b->texture);
   glBindTexture(GL_TEXTURE_2D, b->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, b->width, b->height, 0, GL_RED, GL_UNSIGNED_BYTE,
-               pixels.data());
+  gl::UploadTexture(GL_R8, b->width, b->height, GL_RED, pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

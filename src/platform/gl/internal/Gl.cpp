@@ -67,8 +67,8 @@ GpuMesh Upload(const std::vector<MeshVertex>& vertices) {
   glEnableVertexAttribArray(kNormal);
   glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(MeshVertex, nx)));
-  glEnableVertexAttribArray(kColor);
-  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+  glEnableVertexAttribArray(kColour);
+  glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<const void*>(offsetof(MeshVertex, r)));
   glEnableVertexAttribArray(kExtra);
   glVertexAttribPointer(kExtra, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
@@ -99,11 +99,56 @@ GpuMesh UploadIndexed(const std::vector<MeshVertex>& triangles) {
   return m;
 }
 
+FrameCounters& Counters() {
+  static FrameCounters counters;
+  return counters;
+}
+
 void DrawAll(const GpuMesh& mesh) {
+  if (!mesh.ebo) return DrawTriangles(0, mesh.count);
+  glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
+  ++Counters().drawCalls;
+  Counters().triangles += mesh.count / 3;
+}
+
+void AttachInstances(const GpuMesh& mesh, GLuint buffer) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei stride = sizeof(Instance);
+  for (GLuint i = 0; i < 5; ++i) {
+    glEnableVertexAttribArray(kInstance + i);
+    glVertexAttribPointer(kInstance + i, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(static_cast<size_t>(i) * 16));
+    glVertexAttribDivisor(kInstance + i, 1);
+  }
+  glBindVertexArray(0);
+}
+
+void DrawInstances(const GpuMesh& mesh, GLsizei count) {
   if (mesh.ebo)
-    glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr, count);
   else
-    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, count);
+  ++Counters().drawCalls;
+  Counters().triangles += static_cast<long long>(mesh.count / 3) * count;
+}
+
+void DrawTriangles(GLint first, GLsizei vertices) {
+  glDrawArrays(GL_TRIANGLES, first, vertices);
+  ++Counters().drawCalls;
+  Counters().triangles += vertices / 3;
+}
+
+void UploadTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                   const void* pixels) {
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+               pixels);
+  ++Counters().textureUploads;
+}
+
+void BeginOffscreenPass(GLuint framebuffer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  ++Counters().offscreenPasses;
 }
 
 void Free(GpuMesh& mesh) {

@@ -27,9 +27,39 @@ GpuMesh Upload(const std::vector<MeshVertex>& vertices);
 GpuMesh UploadIndexed(const std::vector<MeshVertex>& triangles);
 // Draws the whole mesh; its vertex array must be bound.
 void DrawAll(const GpuMesh& mesh);
+
+// The work the GL backend asked of the driver since the frame began (RenderService starts
+// each frame afresh). Every draw, texture upload and offscreen pass goes through the
+// counting calls below.
+struct FrameCounters {
+  int drawCalls = 0;
+  long long triangles = 0;
+  int textureUploads = 0;   // glTexImage2D / glTexSubImage2D calls
+  int offscreenPasses = 0;  // drawings into a framebuffer other than the window's
+};
+FrameCounters& Counters();
+// glDrawArrays of `vertices` triangle corners from `first`.
+void DrawTriangles(GLint first, GLsizei vertices);
+// glTexImage2D, counted.
+void UploadTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                   const void* pixels);
+// Binds `framebuffer` to draw an offscreen picture into, counted.
+void BeginOffscreenPass(GLuint framebuffer);
 void Free(GpuMesh& mesh);
 
 // The attribute locations of the MeshVertex layout, shared by the shaders.
-enum Attrib : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kExtra = 3 };
+enum Attrib : GLuint { kPosition = 0, kNormal = 1, kColour = 2, kExtra = 3, kInstance = 4 };
+
+// One copy of a mesh in an instanced draw: its world matrix (column-major) and its coat
+// colour (alpha 1 when it replaces the model's, 0 to keep it). Read at attributes
+// kInstance .. kInstance + 4.
+struct Instance {
+  float world[16];
+  float tint[4];
+};
+// Points the mesh's instance attributes at `buffer`, which holds Instance records.
+void AttachInstances(const GpuMesh& mesh, GLuint buffer);
+// Draws `count` copies of the whole mesh in one call; its vertex array must be bound.
+void DrawInstances(const GpuMesh& mesh, GLsizei count);
 
 }  // namespace platform::gl

@@ -2,14 +2,16 @@
 //
 // The map's ground and props change little from one frame to the next, and drawing them
 // costs a software renderer more than the rest of the HUD together, so the renderer
-// keeps the picture in a texture and shows that. It draws it again when the view moved or
-// turned by a pixel of the map, zoomed, changed size, or has been shown kMaxAge frames (the
-// scene itself may change: props appear, the light turns). The icons are drawn live over it
-// every frame, so what moves on the map never lags.
+// keeps the picture in a texture and shows that. It draws it again only when the view moved
+// or turned by a pixel of the map, zoomed or changed size, or when what the map draws changed
+// (a prop appeared, moved or went, the ground changed, the light turned: the renderer sums
+// that up in `contents`). The icons are drawn live over it every frame, so what moves on
+// the map never lags, and a still map costs no offscreen drawing at all.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Math.h"
 
@@ -24,15 +26,14 @@ struct MinimapView {
   float cameraHeight = 0;
   float fieldOfView = 0;
   int widthPx = 0, heightPx = 0;
+  std::uint64_t contents = 0;  // a fingerprint of the ground, the props and the light
 };
 
 class MinimapCachePolicy {
  public:
-  static constexpr int kMaxAge = 4;  // frames a picture is shown at most
-
   // True when the cached picture does not stand for `view` this frame.
   bool NeedsRefresh(const MinimapView& view) const {
-    if (!valid_ || age_ >= kMaxAge) return true;
+    if (!valid_ || view.contents != shown_.contents) return true;
     if (view.widthPx != shown_.widthPx || view.heightPx != shown_.heightPx) return true;
     if (view.cameraHeight != shown_.cameraHeight || view.fieldOfView != shown_.fieldOfView)
       return true;
@@ -49,16 +50,12 @@ class MinimapCachePolicy {
   void Refreshed(const MinimapView& view) {
     shown_ = view;
     valid_ = true;
-    age_ = 1;
   }
-  // The cached picture was shown once more.
-  void Reused() { ++age_; }
   void Invalidate() { valid_ = false; }
 
  private:
   MinimapView shown_;
   bool valid_ = false;
-  int age_ = 0;
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/ModelPose.h"
 #include "platform/render/ModelRenderer.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/ui/Minimap.h"
@@ -21,57 +22,128 @@
 namespace platform {
 namespace {
 
-// The model shader's body; SKINNED picks each vertex's bone from the palette, a static mesh
-// (terrain, props) uses the one matrix in the palette's first place, which spares a software
-// renderer the per-vertex gather from the uniform array.
+// The model shader's body, in three builds: plain (terrain) uses the one matrix in the
+// palette's first place; INSTANCED (props) reads each copy's matrix and coat colour from its
+// instance attributes, so all copies of a prop are one draw; SKINNED and INSTANCED together
+// (animals of one kind) read each copy's bones from a uniform block, at
+// gl_InstanceID * uBonesPerCopy, and its coat colour from its instance attributes.
 const char* kModelVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
+layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec4 aExtra;  // x: bone, y: 1 on coat faces
+#if INSTANCED
+layout(location = 4) in vec4 aWorld0;  // the copy's world matrix, by columns
+layout(location = 5) in vec4 aWorld1;
+layout(location = 6) in vec4 aWorld2;
+layout(location = 7) in vec4 aWorld3;
+layout(location = 8) in vec4 aTint;
+#endif
 uniform mat4 uViewProj;
+#if SKINNED && INSTANCED
+layout(std140) uniform Bones { mat4 uBlock[256]; };
+uniform int uBonesPerCopy;
+#else
 uniform mat4 uBones[16];
+#endif
 uniform vec4 uTint;       // rgb: the coat colour in place of the model's; a: 1 when it applies
 uniform vec3 uLightDir;   // the way the sunlight travels, world space, unit length
-uniform vec3 uLightColor;
+uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec4 uFog;        // rgb: colour; a: density per world unit, 0 without fog
-out vec3 vColor;
+out vec3 vColour;
 void main() {
-#if SKINNED
-  mat4 m = uBones[int(aExtra.x + 0.5)];
+#if SKINNED && INSTANCED
+  mat4 m = uBlock[gl_InstanceID * uBonesPerCopy + int(aExtra.x + 0.5)];
+  vec4 tint = aTint;
+#elif INSTANCED
+  mat4 m = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
+  vec4 tint = aTint;
 #else
   mat4 m = uBones[0];
+  vec4 tint = uTint;
 #endif
   vec4 world = m * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(m) * aNormal);
-  vec3 base = mix(aColor.rgb, uTint.rgb, aExtra.y * uTint.a);
+  vec3 base = mix(aColour.rgb, tint.rgb, aExtra.y * tint.a);
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = base * (uAmbient + uLightColor * diffuse);
+  vec3 lit = base * (uAmbient + uLightColour * diffuse);
   float d = uFog.a * distance(world.xyz, uCameraPos);
-  vColor = mix(uFog.rgb, lit, exp(-d * d));
+  vColour = mix(uFog.rgb, lit, exp(-d * d));
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* kColorFragment = R"(#version 300 es
+const char* kColourFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
+in vec3 vColour;
+out vec4 fragColour;
+void main() { fragColour = vec4(vColour, 1.0); }
 )";
+
+// Soft round shadows on the ground under the animals: a disc per animal, dark in the middle
+// and fading to nothing at its rim (the vertices' alpha), faded by the fog as the ground is.
+const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColour;  // a: the shadow's strength at this corner
+layout(location = 4) in vec4 aWorld0;
+layout(location = 5) in vec4 aWorld1;
+layout(location = 6) in vec4 aWorld2;
+layout(location = 7) in vec4 aWorld3;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+out float vAlpha;
+void main() {
+  vec4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
+  float d = uFog.a * distance(world.xyz, uCameraPos);
+  vAlpha = aColour.a * exp(-d * d);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+in float vAlpha;
+out vec4 fragColour;
+void main() { fragColour = vec4(0.0, 0.0, 0.0, vAlpha); }
+)";
+
+// The shadow disc: radius 1 on the ground plane, in two rings so the edge is soft.
+std::vector<MeshVertex> BuildShadowDisc() {
+  constexpr int kSides = 16;
+  constexpr float kCentre = 0.42f, kMiddle = 0.3f;  // strength at the centre and half-way
+  std::vector<MeshVertex> out;
+  auto push = [&](float x, float z, float alpha) {
+    MeshVertex v{};
+    v.px = x, v.pz = z, v.ny = 1;
+    v.a = static_cast<std::uint8_t>(alpha * 255 + 0.5f);
+    out.push_back(v);
+  };
+  for (int i = 0; i < kSides; ++i) {
+    const float a0 = 2 * Mathf::PI * static_cast<float>(i) / kSides;
+    const float a1 = 2 * Mathf::PI * static_cast<float>(i + 1) / kSides;
+    const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+    // Clockwise seen from above: the world is left-handed.
+    push(0, 0, kCentre), push(c1 * 0.55f, s1 * 0.55f, kMiddle),
+        push(c0 * 0.55f, s0 * 0.55f, kMiddle);
+    push(c0 * 0.55f, s0 * 0.55f, kMiddle), push(c1 * 0.55f, s1 * 0.55f, kMiddle), push(c1, s1, 0);
+    push(c0 * 0.55f, s0 * 0.55f, kMiddle), push(c1, s1, 0), push(c0, s0, 0);
+  }
+  return out;
+}
 
 const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;  // a direction from the camera
-layout(location = 2) in vec4 aColor;     // weights of the top, horizon and ground colours
+layout(location = 2) in vec4 aColour;     // weights of the top, horizon and ground colours
 uniform mat4 uViewProj;                  // the camera's turn and projection, no position
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-out vec3 vColor;
+out vec3 vColour;
 void main() {
-  vColor = aColor.x * uTop + aColor.y * uHorizon + aColor.z * uGround;
+  vColour = aColour.x * uTop + aColour.y * uHorizon + aColour.z * uGround;
   vec4 p = uViewProj * vec4(aPosition, 1.0);
   gl_Position = p.xyww;  // on the far plane
 }
@@ -92,7 +164,7 @@ Vector3 SkyWeights(float elevation) {
 // half of the screen that the ground covers anyway (a software renderer pays per pixel).
 constexpr float kSkyLowestElevation = -8;  // degrees
 
-Color SkyColorAt(const SkyGradient& sky, float elevation) {
+Colour SkyColourAt(const SkyGradient& sky, float elevation) {
   Vector3 w = SkyWeights(elevation);
   return {sky.top.r * w.x + sky.horizon.r * w.y + sky.ground.r * w.z,
           sky.top.g * w.x + sky.horizon.g * w.y + sky.ground.g * w.z,
@@ -208,6 +280,18 @@ float MaxAxis(Vector3 v) {
   return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
+// FNV-1a over the bytes of `v`, folded into `h`.
+template <class T>
+void Mix(std::uint64_t& h, const T& v) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+  for (size_t i = 0; i < sizeof(T); ++i)
+    h = (h ^ bytes[i]) * 1099511628211ull;
+}
+
+// What a world without a RenderList (nothing to draw) offers.
+const std::vector<Ref<TerrainRenderer>> kNoTerrains;
+const std::vector<Ref<ModelRenderer>> kNoModels;
+
 const RenderSettings& DefaultSettings() {
   static const RenderSettings defaults;
   return defaults;
@@ -221,39 +305,66 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [id, t] : terrains_)
     gl::Free(t.mesh);
   gl::Free(skyDome_);
+  gl::Free(shadowDisc_);
+  if (shadow_.id) glDeleteProgram(shadow_.id);
   for (auto& [id, m] : minimaps_)
     FreeMinimapPicture(m);
-  if (skinned_.id) glDeleteProgram(skinned_.id);
   if (static_.id) glDeleteProgram(static_.id);
+  if (instanced_.id) glDeleteProgram(instanced_.id);
+  if (herd_.id) glDeleteProgram(herd_.id);
+  if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (sky_.id) glDeleteProgram(sky_.id);
 }
 
-bool SceneRenderer::BuildModelProgram(bool skinned, ModelProgram& p, std::string& error) {
-  const std::string source =
-      std::string("#version 300 es\n#define SKINNED ") + (skinned ? "1" : "0") + kModelVertexBody;
-  p.id = gl::BuildProgram(source.c_str(), kColorFragment, error);
+bool SceneRenderer::BuildModelProgram(bool skinned, bool instanced, ModelProgram& p,
+                                      std::string& error) {
+  const std::string source = std::string("#version 300 es\n#define SKINNED ") +
+                             (skinned ? "1" : "0") + "\n#define INSTANCED " +
+                             (instanced ? "1" : "0") + kModelVertexBody;
+  p.id = gl::BuildProgram(source.c_str(), kColourFragment, error);
   if (!p.id) return false;
   p.viewProj = glGetUniformLocation(p.id, "uViewProj");
   p.bones = glGetUniformLocation(p.id, "uBones");
   p.tint = glGetUniformLocation(p.id, "uTint");
   p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-  p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+  p.lightColour = glGetUniformLocation(p.id, "uLightColour");
   p.ambient = glGetUniformLocation(p.id, "uAmbient");
   p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
   p.fog = glGetUniformLocation(p.id, "uFog");
+  p.bonesPerCopy = glGetUniformLocation(p.id, "uBonesPerCopy");
+  if (skinned && instanced) {
+    const GLuint block = glGetUniformBlockIndex(p.id, "Bones");
+    if (block == GL_INVALID_INDEX) {
+      error = "the animals' shader has no bone block";
+      return false;
+    }
+    glUniformBlockBinding(p.id, block, 0);
+  }
   return true;
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  if (!BuildModelProgram(true, skinned_, error) || !BuildModelProgram(false, static_, error))
+  if (!BuildModelProgram(false, false, static_, error) ||
+      !BuildModelProgram(false, true, instanced_, error) ||
+      !BuildModelProgram(true, true, herd_, error))
     return false;
-  sky_.id = gl::BuildProgram(kSkyVertex, kColorFragment, error);
+  glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(1, &boneBuffer_);
+  sky_.id = gl::BuildProgram(kSkyVertex, kColourFragment, error);
   if (!sky_.id) return false;
   sky_.viewProj = glGetUniformLocation(sky_.id, "uViewProj");
   sky_.top = glGetUniformLocation(sky_.id, "uTop");
   sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
   sky_.ground = glGetUniformLocation(sky_.id, "uGround");
   skyDome_ = gl::Upload(BuildSkyDome());
+  shadow_.id = gl::BuildProgram(kShadowVertex, kShadowFragment, error);
+  if (!shadow_.id) return false;
+  shadow_.viewProj = glGetUniformLocation(shadow_.id, "uViewProj");
+  shadow_.cameraPos = glGetUniformLocation(shadow_.id, "uCameraPos");
+  shadow_.fog = glGetUniformLocation(shadow_.id, "uFog");
+  shadowDisc_ = gl::Upload(BuildShadowDisc());
+  gl::AttachInstances(shadowDisc_, instanceBuffer_);
   return true;
 }
 
@@ -261,10 +372,13 @@ void SceneRenderer::WarnOnce(const std::string& key, const std::string& text) {
   if (warned_.insert(key).second) Debug::LogWarning(text);
 }
 
-const gl::GpuMesh& SceneRenderer::MeshFor(const std::vector<MeshVertex>& triangles) {
+const gl::GpuMesh& SceneRenderer::MeshFor(const std::vector<MeshVertex>& triangles,
+                                          bool instanced) {
   auto it = meshes_.find(&triangles);
   if (it != meshes_.end()) return it->second;
-  return meshes_.emplace(&triangles, gl::UploadIndexed(triangles)).first->second;
+  gl::GpuMesh mesh = gl::UploadIndexed(triangles);
+  if (instanced) gl::AttachInstances(mesh, instanceBuffer_);
+  return meshes_.emplace(&triangles, mesh).first->second;
 }
 
 void SceneRenderer::Draw(World& world, int width, int height, float dt) {
@@ -300,10 +414,10 @@ void SceneRenderer::Draw(World& world, int width, int height, float dt) {
       WarnOnce("sky:" + rs.skybox, "Render: no sky material named \"" + rs.skybox +
                                        "\"; the camera's background colour shows instead");
   }
-  Color clear = drawSky ? SkyColorAt(sky, kSkyLowestElevation) : cam->backgroundColor;
+  Colour clear = drawSky ? SkyColourAt(sky, kSkyLowestElevation) : cam->backgroundColour;
   GLbitfield mask = GL_DEPTH_BUFFER_BIT;
   if (cam->clearFlags == CameraClearFlags::Skybox ||
-      cam->clearFlags == CameraClearFlags::SolidColor)
+      cam->clearFlags == CameraClearFlags::SolidColour)
     mask |= GL_COLOR_BUFFER_BIT;
   if (cam->clearFlags == CameraClearFlags::Nothing) mask = 0;
   glClearColor(clear.r, clear.g, clear.b, 1);
@@ -328,33 +442,77 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
   glDisable(GL_BLEND);
 
   Vector3 lightDir = Quaternion::Euler(50, -30, 0) * Vector3::forward();
-  Color lightColor{1.0f, 0.96f, 0.88f, 1};
+  Colour lightColour{1.0f, 0.96f, 0.88f, 1};
   if (Light* sun = Light::FindSun(world)) {
     lightDir = sun->transform()->forward().normalized();
-    lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                  sun->color.b * sun->intensity, 1};
+    lightColour = {sun->colour.r * sun->intensity, sun->colour.g * sun->intensity,
+                   sun->colour.b * sun->intensity, 1};
   }
-  for (const ModelProgram* p : {&skinned_, &static_}) {
+  mainPass_ = animals;
+  if (animals) {
+    // What the minimap draws begins with the light (DrawModels and DrawTerrains add the rest).
+    mapContents_ = 14695981039346656037ull;
+    Mix(mapContents_, lightDir);
+    Mix(mapContents_, lightColour);
+    Mix(mapContents_, rs.ambientLight);
+  }
+  for (const ModelProgram* p : {&static_, &instanced_, &herd_}) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(p->lightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(p->lightColour, lightColour.r, lightColour.g, lightColour.b);
     glUniform3f(p->ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
     glUniform3f(p->cameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform4f(p->fog, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b,
+    glUniform4f(p->fog, rs.fogColour.r, rs.fogColour.g, rs.fogColour.b,
                 rs.fog ? std::max(rs.fogDensity, 0.0f) : 0.0f);
   }
   current_ = nullptr;
 
+  if (reference_ && animals) {
+    // The reference frame: everything the level showed, already in world space, one call.
+    const ModelProgram& p = UseStaticProgram();
+    const Matrix4 identity;
+    glUniformMatrix4fv(p.bones, 1, GL_FALSE, identity.m);
+    glUniform4f(p.tint, 0, 0, 0, 0);
+    glBindVertexArray(reference_->vao);
+    gl::DrawAll(*reference_);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    return;
+  }
   DrawModels(world, dt, viewProj, camPos, pixelsPerUnit, animals);
   DrawTerrains(world, viewProj);
+  if (!shadows_.empty()) {
+    // Over the ground and under the animals: blended, tested against depth but not written,
+    // pulled a little towards the camera so the ground does not cut through them.
+    glUseProgram(shadow_.id);
+    current_ = nullptr;
+    glUniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(shadow_.cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform4f(shadow_.fog, rs.fogColour.r, rs.fogColour.g, rs.fogColour.b,
+                rs.fog ? std::max(rs.fogDensity, 0.0f) : 0.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2, -2);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(gl::Instance)),
+                 shadows_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(shadowDisc_.vao);
+    gl::DrawInstances(shadowDisc_, static_cast<GLsizei>(shadows_.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
 }
 
-const SceneRenderer::ModelProgram& SceneRenderer::UseModelProgram(bool skinned) {
-  const ModelProgram* p = skinned ? &skinned_ : &static_;
+const SceneRenderer::ModelProgram& SceneRenderer::UseStaticProgram() {
+  const ModelProgram* p = &static_;
   if (p != current_) glUseProgram(p->id);
   current_ = p;
   return *p;
@@ -362,9 +520,9 @@ const SceneRenderer::ModelProgram& SceneRenderer::UseModelProgram(bool skinned) 
 
 void SceneRenderer::FreeMinimapPicture(MinimapPicture& picture) {
   if (picture.framebuffer) glDeleteFramebuffers(1, &picture.framebuffer);
-  if (picture.color) glDeleteTextures(1, &picture.color);
+  if (picture.colour) glDeleteTextures(1, &picture.colour);
   if (picture.depth) glDeleteRenderbuffers(1, &picture.depth);
-  picture.framebuffer = picture.color = picture.depth = 0;
+  picture.framebuffer = picture.colour = picture.depth = 0;
   picture.width = picture.height = 0;
   picture.policy.Invalidate();
 }
@@ -383,16 +541,16 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
   const Vector3 pos = minimap.cameraPosition();
   const float height = std::max(minimap.height(), 0.1f);
   const float fov = Mathf::Clamp(minimap.fieldOfView, 1.0f, 179.0f);
-  const MinimapView view{pos, up, height, fov, w, h};
+  const MinimapView view{pos, up, height, fov, w, h, mapContents_};
 
   MinimapPicture& picture = minimaps_[minimap.GetInstanceID()];
   picture.used = true;
   if (picture.framebuffer && (picture.width != w || picture.height != h))
     FreeMinimapPicture(picture);
   if (!picture.framebuffer) {
-    glGenTextures(1, &picture.color);
-    glBindTexture(GL_TEXTURE_2D, picture.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenTextures(1, &picture.colour);
+    glBindTexture(GL_TEXTURE_2D, picture.colour);
+    gl::UploadTexture(GL_RGBA8, w, h, GL_RGBA, nullptr);
     // Shown pixel for pixel at the size it was drawn.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -405,7 +563,7 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &picture.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, picture.depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -420,17 +578,14 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
     picture.width = w;
     picture.height = h;
   }
-  if (!picture.policy.NeedsRefresh(view)) {
-    picture.policy.Reused();
-    return picture.color;
-  }
+  if (!picture.policy.NeedsRefresh(view)) return picture.colour;
 
   const RenderSettings* found = world.FindService<RenderSettings>();
   RenderSettings rs = found ? *found : DefaultSettings();
   rs.fog = false;  // the map shows everything in its square
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+  gl::BeginOffscreenPass(picture.framebuffer);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -445,7 +600,7 @@ GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, i
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   picture.policy.Refreshed(view);
   ++stats_.minimapRedraws;
-  return picture.color;
+  return picture.colour;
 }
 
 void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradient& sky) {
@@ -463,8 +618,7 @@ void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradien
   glUniform3f(sky_.horizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
   glUniform3f(sky_.ground, sky.ground.r, sky.ground.g, sky.ground.b);
   glBindVertexArray(skyDome_.vao);
-  glDrawArrays(GL_TRIANGLES, 0, skyDome_.count);
-  ++stats_.drawCalls;
+  gl::DrawTriangles(0, skyDome_.count);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
@@ -472,8 +626,9 @@ void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradien
 void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
   for (auto& [id, t] : terrains_)
     t.used = false;
-  for (TerrainRenderer* tr : world.FindObjectsOfType<TerrainRenderer>()) {
-    if (!tr->isActiveAndEnabled()) continue;
+  const RenderList* list = world.FindService<RenderList>();
+  for (TerrainRenderer* tr : list ? list->terrains() : kNoTerrains) {
+    if (!tr || !tr->isActiveAndEnabled()) continue;
     Matrix4 model;
     std::string key;
     if (!tr->Describe(model, key)) {
@@ -482,6 +637,10 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
                    "\": no Terrain on its object; nothing is drawn");
       continue;
     }
+    if (mainPass_) {
+      Mix(mapContents_, tr->GetInstanceID());
+      Mix(mapContents_, std::hash<std::string>{}(key));
+    }
     TerrainMesh& tm = terrains_[tr->GetInstanceID()];
     tm.used = true;
     if (tm.key != key || !tm.mesh.vao) {
@@ -489,14 +648,14 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
       std::vector<Vector3> lo, hi;
       std::vector<int> starts;
       const Terrain* terrain = tr->GetComponent<Terrain>();
-      tm.mesh = gl::Upload(
-          SplitIntoChunks(tr->BuildMesh(), terrain->size.x, terrain->size.z, lo, hi, starts));
+      tm.cpu = SplitIntoChunks(tr->BuildMesh(), terrain->size.x, terrain->size.z, lo, hi, starts);
+      tm.mesh = gl::Upload(tm.cpu);
       tm.chunks.clear();
       for (size_t i = 0; i < lo.size(); ++i)
         tm.chunks.push_back({starts[i], starts[i + 1] - starts[i], lo[i], hi[i]});
       tm.key = key;
     }
-    const ModelProgram& p = UseModelProgram(false);
+    const ModelProgram& p = UseStaticProgram();
     glUniformMatrix4fv(p.bones, 1, GL_FALSE, model.m);
     glUniform4f(p.tint, 0, 0, 0, 0);
     glBindVertexArray(tm.mesh.vao);
@@ -506,21 +665,18 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
     GLsizei runCount = 0;
     for (const TerrainChunk& c : tm.chunks) {
       if (!frustum.BoxVisible(c.min, c.max)) continue;
+      if (capture_ && mainPass_)
+        Capture(tm.cpu, static_cast<size_t>(c.first), static_cast<size_t>(c.count), &model, 1,
+                Colour::clear(), false);
       if (runCount > 0 && runFirst + runCount == c.first) {
         runCount += c.count;
         continue;
       }
-      if (runCount > 0) {
-        glDrawArrays(GL_TRIANGLES, runFirst, runCount);
-        ++stats_.drawCalls;
-      }
+      if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
       runFirst = c.first;
       runCount = c.count;
     }
-    if (runCount > 0) {
-      glDrawArrays(GL_TRIANGLES, runFirst, runCount);
-      ++stats_.drawCalls;
-    }
+    if (runCount > 0) gl::DrawTriangles(runFirst, runCount);
     ++stats_.terrains;
   }
   // Terrains that are gone free their meshes.
@@ -534,13 +690,39 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
   }
 }
 
+void SceneRenderer::Capture(const std::vector<MeshVertex>& triangles, size_t first, size_t count,
+                            const Matrix4* mats, size_t matCount, Colour tint, bool mirrored) {
+  const size_t end = std::min(triangles.size(), first + count);
+  for (size_t i = first; i + 3 <= end; i += 3)
+    for (int k = 0; k < 3; ++k) {
+      // A mirrored copy turns its faces inside out: its corners go the other way round.
+      const int corner = mirrored && k > 0 ? 3 - k : k;
+      MeshVertex v = triangles[i + static_cast<size_t>(corner)];
+      const Matrix4& m = mats[std::min(static_cast<size_t>(v.bone), matCount - 1)];
+      const Vector3 p = m.MultiplyPoint3x4({v.px, v.py, v.pz});
+      const Vector3 n =
+          (m.MultiplyPoint3x4({v.nx, v.ny, v.nz}) - m.MultiplyPoint3x4({0, 0, 0})).normalized();
+      v.px = p.x, v.py = p.y, v.pz = p.z;
+      v.nx = n.x, v.ny = n.y, v.nz = n.z;
+      if (v.tint && tint.a > 0) {
+        v.r = static_cast<std::uint8_t>(Mathf::Clamp01(tint.r) * 255 + 0.5f);
+        v.g = static_cast<std::uint8_t>(Mathf::Clamp01(tint.g) * 255 + 0.5f);
+        v.b = static_cast<std::uint8_t>(Mathf::Clamp01(tint.b) * 255 + 0.5f);
+      }
+      v.bone = 0;
+      v.tint = 0;
+      capture_->push_back(v);
+    }
+}
+
 void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
                                float pixelsPerUnit, bool animals) {
   const Frustum frustum(viewProj);
   draws_.clear();
-  for (ModelRenderer* r : world.FindObjectsOfType<ModelRenderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    const ModelData* model = ModelLibrary::Find(r->model);
+  const RenderList* list = world.FindService<RenderList>();
+  for (ModelRenderer* r : list ? list->models() : kNoModels) {
+    if (!r || !r->isActiveAndEnabled()) continue;
+    const ModelData* model = r->Model();
     if (model && model->animal && !animals) continue;
     if (!model) {
       WarnOnce("model:" + r->model, "ModelRenderer on \"" + r->gameObject()->Path() +
@@ -553,6 +735,12 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     Matrix4 world4 = Matrix4::TRS(t->position(), t->rotation(), scale) *
                      Matrix4::Translate(r->offset) *
                      Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
+    if (animals && !model->animal) {
+      Mix(mapContents_, r->GetInstanceID());
+      Mix(mapContents_, model);
+      Mix(mapContents_, world4);
+      Mix(mapContents_, r->colour);
+    }
 
     // The pose advances even when the model is out of view, so it does not jump on return.
     PoseAngles angles;
@@ -591,33 +779,122 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     }
     const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
     if (coarse) ++stats_.coarse;
-    draws_.push_back({r, model, &MeshFor(coarse ? model->coarse : model->vertices), world4, angles,
+    const std::vector<MeshVertex>& triangles = coarse ? model->coarse : model->vertices;
+    draws_.push_back({r, model, &MeshFor(triangles, true), &triangles, world4, angles,
                       scale.x * scale.y * scale.z < 0, distance});
   }
 
   std::sort(draws_.begin(), draws_.end(),
             [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
+  QueueCopies(animals);
+  DrawQueuedCopies();
+}
+
+void SceneRenderer::QueueCopies(bool mainPass) {
+  // The copies of each mesh in one instanced draw, the groups in the order of their nearest
+  // copy; a shadow under every animal.
+  groups_.clear();
+  herds_.clear();
+  shadows_.clear();
   for (const ModelDraw& d : draws_) {
+    ++stats_.models;
+    if (d.model->animal && mainPass) {
+      // The shadow lies where the animal stands, stretched along its body.
+      const Transform* t = d.renderer->transform();
+      const Vector3 scale = t->lossyScale() * d.renderer->scale;
+      const float s = std::max(std::fabs(scale.x), std::fabs(scale.z));
+      Vector3 f = t->forward();
+      f.y = 0;
+      const Quaternion turn = f.sqrMagnitude() > 1e-8f ? Quaternion::LookRotation(f.normalized())
+                                                       : Quaternion::identity();
+      const AnimalRig& rig = d.model->rig;
+      const Matrix4 m = Matrix4::TRS(
+          t->position() + Vector3{0, 0.03f, 0}, turn,
+          {std::max(rig.bodyRadius * 1.7f, 0.15f) * s, 1, std::max(rig.length * 0.55f, 0.2f) * s});
+      gl::Instance in{};
+      std::copy(m.m, m.m + 16, in.world);
+      shadows_.push_back(in);
+    }
+    if (d.model->bones.size() == 1) {
+      InstanceGroup* g = nullptr;
+      for (InstanceGroup& e : groups_)
+        if (e.mesh == d.mesh && e.mirrored == d.mirrored) g = &e;
+      if (!g) g = &groups_.emplace_back(InstanceGroup{d.mesh, d.mirrored, {}});
+      if (capture_ && mainPass)
+        Capture(*d.triangles, 0, d.triangles->size(), &d.world, 1, d.renderer->colour, d.mirrored);
+      gl::Instance in{};
+      std::copy(d.world.m, d.world.m + 16, in.world);
+      const Colour c = d.renderer->colour;
+      if (c.a > 0) in.tint[0] = c.r, in.tint[1] = c.g, in.tint[2] = c.b, in.tint[3] = 1;
+      g->instances.push_back(in);
+      continue;
+    }
     const ModelRenderer* r = d.renderer;
     BoneMatrices(*d.model, d.angles, bones_);
-    boneUpload_.resize(bones_.size() * 16);
-    for (size_t i = 0; i < bones_.size(); ++i) {
-      Matrix4 m = d.world * bones_[i];
-      std::copy(m.m, m.m + 16, boneUpload_.begin() + static_cast<std::ptrdiff_t>(i * 16));
+    if (capture_ && mainPass) {
+      captureBones_.clear();
+      for (const Matrix4& b : bones_)
+        captureBones_.push_back(d.world * b);
+      Capture(*d.triangles, 0, d.triangles->size(), captureBones_.data(), captureBones_.size(),
+              r->colour, d.mirrored);
     }
-    const ModelProgram& p = UseModelProgram(bones_.size() > 1);
-    glUniformMatrix4fv(p.bones, static_cast<GLsizei>(bones_.size()), GL_FALSE, boneUpload_.data());
-    if (r->color.a > 0)
-      glUniform4f(p.tint, r->color.r, r->color.g, r->color.b, 1);
-    else
-      glUniform4f(p.tint, 0, 0, 0, 0);
-    // A mirrored object turns its faces inside out.
-    if (d.mirrored) glFrontFace(GL_CCW);
-    glBindVertexArray(d.mesh->vao);
-    gl::DrawAll(*d.mesh);
-    if (d.mirrored) glFrontFace(GL_CW);
-    ++stats_.models;
-    ++stats_.drawCalls;
+    // Copies of one animal mesh share a draw, as many as the bone block holds.
+    const size_t perCopy = bones_.size();
+    const size_t copiesPerDraw = std::max<size_t>(1, kBlockBones / std::max<size_t>(perCopy, 1));
+    HerdGroup* g = nullptr;
+    for (HerdGroup& e : herds_)
+      if (e.mesh == d.mesh && e.mirrored == d.mirrored && e.instances.size() < copiesPerDraw)
+        g = &e;
+    if (!g) {
+      g = &herds_.emplace_back();
+      g->mesh = d.mesh;
+      g->mirrored = d.mirrored;
+      g->bonesPerCopy = static_cast<int>(perCopy);
+    }
+    for (const Matrix4& b : bones_) {
+      const Matrix4 m = d.world * b;
+      g->bones.insert(g->bones.end(), m.m, m.m + 16);
+    }
+    gl::Instance in{};
+    if (r->colour.a > 0)
+      in.tint[0] = r->colour.r, in.tint[1] = r->colour.g, in.tint[2] = r->colour.b, in.tint[3] = 1;
+    g->instances.push_back(in);
+  }
+}
+
+void SceneRenderer::DrawQueuedCopies() {
+  if (!herds_.empty()) {
+    glUseProgram(herd_.id);
+    current_ = &herd_;
+    for (const HerdGroup& g : herds_) {
+      glBindBuffer(GL_UNIFORM_BUFFER, boneBuffer_);
+      glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(g.bones.size() * sizeof(float)),
+                   g.bones.data(), GL_STREAM_DRAW);
+      glBindBufferBase(GL_UNIFORM_BUFFER, 0, boneBuffer_);
+      glUniform1i(herd_.bonesPerCopy, g.bonesPerCopy);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(g.instances.size() * sizeof(gl::Instance)),
+                   g.instances.data(), GL_STREAM_DRAW);
+      // A mirrored object turns its faces inside out.
+      if (g.mirrored) glFrontFace(GL_CCW);
+      glBindVertexArray(g.mesh->vao);
+      gl::DrawInstances(*g.mesh, static_cast<GLsizei>(g.instances.size()));
+      if (g.mirrored) glFrontFace(GL_CW);
+    }
+  }
+  if (groups_.empty()) return;
+  glUseProgram(instanced_.id);
+  current_ = &instanced_;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (const InstanceGroup& g : groups_) {
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(g.instances.size() * sizeof(gl::Instance)),
+                 g.instances.data(), GL_STREAM_DRAW);
+    if (g.mirrored) glFrontFace(GL_CCW);
+    glBindVertexArray(g.mesh->vao);
+    gl::DrawInstances(*g.mesh, static_cast<GLsizei>(g.instances.size()));
+    if (g.mirrored) glFrontFace(GL_CW);
   }
 }
 

@@ -2,17 +2,18 @@
 // models) into the current GL framebuffer.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/gl/internal/Gl.h"
+#include "platform/gl/internal/MinimapCache.h"
 #include "platform/render/Matrix4.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/ModelPose.h"
-#include "platform/gl/internal/Gl.h"
-#include "platform/gl/internal/MinimapCache.h"
 
 namespace platform {
 
@@ -39,12 +40,18 @@ class SceneRenderer {
   // view has changed (see MinimapCachePolicy); 0 when there is nothing to show.
   GLuint DrawMinimap(World& world, const Minimap& minimap, int w, int h);
 
+  // Benchmarks: while `out` is set, the main pass also writes every triangle it draws into
+  // it, in world space (terrain pieces in view, models with their poses and colours; not the
+  // shadows). While `mesh` is set, the main pass draws that one mesh in their place, with
+  // the same shader and sky: the reference a level frame is measured against.
+  void SetCapture(std::vector<MeshVertex>* out) { capture_ = out; }
+  void SetReference(const gl::GpuMesh* mesh) { reference_ = mesh; }
+
   struct Stats {
     int models = 0;  // drawn this frame
     int culled = 0;  // outside the view, or too small on the screen to show
     int coarse = 0;  // of those drawn, with the coarse mesh
     int terrains = 0;
-    int drawCalls = 0;
     int minimapRedraws = 0;  // minimap pictures drawn anew this frame
   };
   const Stats& stats() const { return stats_; }
@@ -52,8 +59,8 @@ class SceneRenderer {
  private:
   struct ModelProgram {
     GLuint id = 0;
-    GLint viewProj = -1, bones = -1, tint = -1, lightDir = -1, lightColor = -1, ambient = -1,
-          cameraPos = -1, fog = -1;
+    GLint viewProj = -1, bones = -1, tint = -1, lightDir = -1, lightColour = -1, ambient = -1,
+          cameraPos = -1, fog = -1, bonesPerCopy = -1;
   };
   struct SkyProgram {
     GLuint id = 0;
@@ -69,21 +76,24 @@ class SceneRenderer {
   struct TerrainMesh {
     gl::GpuMesh mesh;
     std::vector<TerrainChunk> chunks;
-    std::string key;  // what it was built from; rebuilt when that changes
+    std::vector<MeshVertex> cpu;  // the same vertices, for the benchmarks' reference frame
+    std::string key;              // what it was built from; rebuilt when that changes
     bool used = false;
   };
 
   // A minimap's cached picture: a colour texture with a depth buffer behind it.
   struct MinimapPicture {
-    GLuint framebuffer = 0, color = 0, depth = 0;
+    GLuint framebuffer = 0, colour = 0, depth = 0;
     int width = 0, height = 0;
     MinimapCachePolicy policy;
     bool used = false;
   };
 
-  bool BuildModelProgram(bool skinned, ModelProgram& p, std::string& error);
-  const ModelProgram& UseModelProgram(bool skinned);
-  const gl::GpuMesh& MeshFor(const std::vector<MeshVertex>& triangles);
+  bool BuildModelProgram(bool skinned, bool instanced, ModelProgram& p, std::string& error);
+  const ModelProgram& UseStaticProgram();
+  // The GPU copy of a model's full or coarse mesh; `instanced` meshes are drawn as copies
+  // (props).
+  const gl::GpuMesh& MeshFor(const std::vector<MeshVertex>& triangles, bool instanced);
   // Terrains and models; `animals` false leaves the animals out (the minimap shows icons).
   // `pixelsPerUnit`: the pixels a world unit covers at distance 1 (picks the models' detail).
   void DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj, Vector3 camPos,
@@ -92,11 +102,24 @@ class SceneRenderer {
   void DrawTerrains(World& world, const Matrix4& viewProj);
   void DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
                   float pixelsPerUnit, bool animals);
+  // After DrawModels has gathered the models in view (draws_, nearest first): groups them
+  // into instanced draws by mesh (and a shadow under each animal in the main pass), then
+  // draws the groups.
+  void QueueCopies(bool mainPass);
+  void DrawQueuedCopies();
   void FreeMinimapPicture(MinimapPicture& picture);
+  // Appends triangles[first, first + count) through `mats` (by each vertex's bone) to the
+  // capture, with the coat colour `tint` where its alpha is above 0.
+  void Capture(const std::vector<MeshVertex>& triangles, size_t first, size_t count,
+               const Matrix4* mats, size_t matCount, Colour tint, bool mirrored);
   void WarnOnce(const std::string& key, const std::string& text);
 
-  ModelProgram skinned_;  // animals: each vertex follows its bone
-  ModelProgram static_;   // terrain and props: one matrix for the whole mesh
+  ModelProgram static_;     // terrain: one matrix for the whole mesh
+  ModelProgram instanced_;  // props: each copy's matrix from the instance buffer
+  GLuint instanceBuffer_ = 0;
+  ModelProgram herd_;  // animals: copies of one mesh, each with its bones from boneBuffer_
+  GLuint boneBuffer_ = 0;
+  static constexpr size_t kBlockBones = 256;  // matrices in the shader's bone block (16 KB)
   const ModelProgram* current_ = nullptr;
   SkyProgram sky_;
   gl::GpuMesh skyDome_;
@@ -107,17 +130,44 @@ class SceneRenderer {
     class ModelRenderer* renderer;
     const ModelData* model;
     const gl::GpuMesh* mesh;
+    const std::vector<MeshVertex>* triangles;  // the mesh's own copy
     Matrix4 world;
     PoseAngles angles;
     bool mirrored;
     float distance;
   };
   std::vector<ModelDraw> draws_;
+  // The copies of one prop mesh in view, drawn in one call.
+  struct InstanceGroup {
+    const gl::GpuMesh* mesh;
+    bool mirrored;
+    std::vector<gl::Instance> instances;
+  };
+  std::vector<InstanceGroup> groups_;
+  // The copies of one animal mesh in view: their bone matrices (16 floats each, world space)
+  // and coat colours, drawn in one call.
+  struct HerdGroup {
+    const gl::GpuMesh* mesh = nullptr;
+    bool mirrored = false;
+    int bonesPerCopy = 0;
+    std::vector<float> bones;
+    std::vector<gl::Instance> instances;
+  };
+  std::vector<HerdGroup> herds_;
+  std::vector<gl::Instance> shadows_;  // one under each animal drawn this frame
+  ModelProgram shadow_;
+  gl::GpuMesh shadowDisc_;
+  // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
+  // whose view did not move is drawn again only when this changed.
+  std::uint64_t mapContents_ = 0;
+  bool mainPass_ = false;  // drawing through the main camera (not a minimap's picture)
+  std::vector<MeshVertex>* capture_ = nullptr;
+  const gl::GpuMesh* reference_ = nullptr;
+  std::vector<Matrix4> captureBones_;
   std::map<int, TerrainMesh> terrains_;     // by the TerrainRenderer's instance id
   std::map<int, MinimapPicture> minimaps_;  // by the Minimap's instance id
   std::set<std::string> warned_;
   std::vector<Matrix4> bones_;
-  std::vector<float> boneUpload_;
   Stats stats_;
 };
 

@@ -33,13 +33,13 @@ namespace {
 const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;  // pixels from the bottom-left corner
 layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
+layout(location = 2) in vec4 aColour;
 uniform vec2 uScreen;                    // pixels
 out vec2 vUv;
-out vec4 vColor;
+out vec4 vColour;
 void main() {
   vUv = aUv;
-  vColor = aColor;
+  vColour = aColour;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -47,10 +47,10 @@ void main() {
 const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
-in vec4 vColor;
+in vec4 vColour;
 uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+out vec4 fragColour;
+void main() { fragColour = texture(uTexture, vUv) * vColour; }
 )";
 
 const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -59,7 +59,7 @@ std::uint8_t Byte(float v) {
   return static_cast<std::uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
 }
 
-Color Mul(Color a, Color b) {
+Colour Mul(Colour a, Colour b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
@@ -113,7 +113,7 @@ bool UiRenderer::Init(std::string& error) {
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  gl::UploadTexture(GL_RGBA8, 1, 1, GL_RGBA, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   return true;
@@ -144,8 +144,7 @@ void UiRenderer::Flush() {
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
                batch_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-  ++drawCalls_;
+  gl::DrawTriangles(0, static_cast<GLsizei>(batch_.size()));
   batch_.clear();
 }
 
@@ -176,7 +175,7 @@ void UiRenderer::Scissor(const Rect* r) {
   glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void UiRenderer::Quad(const Rect& r, const UvRect& uv, Color c) {
+void UiRenderer::Quad(const Rect& r, const UvRect& uv, Colour c) {
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
   const Vertex bl{r.x, r.y, uv.u0, uv.v1, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
   const Vertex br{r.x + r.width, r.y, uv.u1, uv.v1, bl.r, bl.g, bl.b, bl.a};
@@ -187,14 +186,14 @@ void UiRenderer::Quad(const Rect& r, const UvRect& uv, Color c) {
 }
 
 void UiRenderer::Triangle(Vector2 a, Vector2 b, Vector2 c, Vector2 uva, Vector2 uvb, Vector2 uvc,
-                          Color col) {
+                          Colour col) {
   const std::uint8_t R = Byte(col.r), G = Byte(col.g), B = Byte(col.b), A = Byte(col.a);
   batch_.push_back({a.x, a.y, uva.x, uva.y, R, G, B, A});
   batch_.push_back({b.x, b.y, uvb.x, uvb.y, R, G, B, A});
   batch_.push_back({c.x, c.y, uvc.x, uvc.y, R, G, B, A});
 }
 
-void UiRenderer::Disc(Vector2 centre, float radius, Color c) {
+void UiRenderer::Disc(Vector2 centre, float radius, Colour c) {
   Use(white_, false);
   const int sides = 14;
   for (int i = 0; i < sides; ++i) {
@@ -239,8 +238,7 @@ GLuint UiRenderer::TextureFor(const Sprite* sprite) {
       if (!m.texture) glGenTextures(1, &m.texture);
       glBindTexture(GL_TEXTURE_2D, m.texture);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, sprite->pixels().data());
+      gl::UploadTexture(GL_RGBA8, sprite->width, sprite->height, GL_RGBA, sprite->pixels().data());
       SetTextureParameters(false);
       glBindTexture(GL_TEXTURE_2D, batchTexture_);
       m.version = sprite->version();
@@ -263,7 +261,7 @@ GLuint UiRenderer::TextureFor(const Sprite* sprite) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    gl::UploadTexture(GL_RGBA8, w, h, GL_RGBA, pixels);
     glGenerateMipmap(GL_TEXTURE_2D);
     SetTextureParameters(true);
     stbi_image_free(pixels);
@@ -307,10 +305,10 @@ FontAtlas* UiRenderer::FontFor(const std::string& resourcePath) {
 
 // ---- graphics ----
 
-void UiRenderer::DrawImage(const Image& image, Rect r, Color tint) {
-  const Color c = Mul(image.colour, tint);
+void UiRenderer::DrawImage(const Image& image, Rect r, Colour tint) {
+  const Colour c = Mul(image.colour, tint);
   const Sprite* sprite = image.sprite;
-  Color base = c;
+  Colour base = c;
   if (sprite && sprite->solid) base = Mul(c, sprite->colour);
   if (image.preserveAspect && sprite && sprite->width > 0 && sprite->height > 0 && r.width > 0 &&
       r.height > 0) {
@@ -383,7 +381,7 @@ void UiRenderer::DrawImage(const Image& image, Rect r, Color tint) {
   }
 }
 
-void UiRenderer::DrawText(const Text& text, const Rect& r, float scale, Color tint) {
+void UiRenderer::DrawText(const Text& text, const Rect& r, float scale, Colour tint) {
   if (text.text.empty()) return;
   FontAtlas* font = FontFor(text.font);
   if (!font) return;
@@ -393,7 +391,7 @@ void UiRenderer::DrawText(const Text& text, const Rect& r, float scale, Color ti
   GLuint tex = font->Layout(text.text, px, r.width, r.height, h, v, glyphs_);
   if (!tex) return;
   Use(tex, false);
-  const Color c = Mul(text.colour, tint);
+  const Colour c = Mul(text.colour, tint);
   const float top = r.y + r.height;
   for (const PlacedGlyph& g : glyphs_)
     Quad({r.x + g.x0, top - g.y1, g.x1 - g.x0, g.y1 - g.y0}, {g.u0, g.v0, g.u1, g.v1}, c);
@@ -404,7 +402,7 @@ void UiRenderer::DrawControls(Graphic& g, const Rect& r) {
   // The looks that a slider, a scroll bar and a toggle without a check mark carry on their
   // own, over the control's background graphic.
   if (Slider* s = go->GetComponent<Slider>(); s && s->isActiveAndEnabled()) {
-    const Color tint = s->CurrentTint();
+    const Colour tint = s->CurrentTint();
     const bool horizontal = s->direction == Slider::Direction::LeftToRight ||
                             s->direction == Slider::Direction::RightToLeft;
     const bool reversed = s->direction == Slider::Direction::RightToLeft ||
@@ -421,7 +419,7 @@ void UiRenderer::DrawControls(Graphic& g, const Rect& r) {
       Quad({reversed ? track.x + track.width - fw : track.x, track.y, fw, th}, {},
            Mul({1.0f, 0.78f, 0.25f, 1}, tint));
       const float cx = reversed ? track.x + track.width - fw : track.x + fw;
-      Disc({cx, r.y + r.height * 0.5f}, knob * 0.45f, Mul(Color::white(), tint));
+      Disc({cx, r.y + r.height * 0.5f}, knob * 0.45f, Mul(Colour::white(), tint));
     } else {
       const float knob = r.width;
       const float tw = std::max(2.0f, r.width * 0.3f);
@@ -432,11 +430,11 @@ void UiRenderer::DrawControls(Graphic& g, const Rect& r) {
       Quad({track.x, reversed ? track.y + track.height - fh : track.y, tw, fh}, {},
            Mul({1.0f, 0.78f, 0.25f, 1}, tint));
       const float cy = reversed ? track.y + track.height - fh : track.y + fh;
-      Disc({r.x + r.width * 0.5f, cy}, knob * 0.45f, Mul(Color::white(), tint));
+      Disc({r.x + r.width * 0.5f, cy}, knob * 0.45f, Mul(Colour::white(), tint));
     }
   }
   if (Scrollbar* s = go->GetComponent<Scrollbar>(); s && s->isActiveAndEnabled()) {
-    const Color tint = s->CurrentTint();
+    const Colour tint = s->CurrentTint();
     const float size = Mathf::Clamp01(s->size);
     const float v = Mathf::Clamp01(s->value());
     const bool horizontal = s->direction == Scrollbar::Direction::LeftToRight ||
@@ -494,27 +492,52 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
     Use(picture, false);
     Quad({static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
           static_cast<float>(h)},
-         {0, 1, 1, 0}, Color::white());
+         {0, 1, 1, 0}, Colour::white());
   }
   const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+  // Icons stay wholly inside the map: one held at the border sits just inside its edge.
+  const auto inside = [&](Vector2 p, float size) {
+    const float half = std::min(size * 0.5f, std::min(r.width, r.height) * 0.5f);
+    return Vector2{std::clamp(p.x, r.x + half, r.x + r.width - half),
+                   std::clamp(p.y, r.y + half, r.y + r.height - half)};
+  };
   for (const Minimap::IconView& iv : minimap.Icons()) {
     const MinimapIcon* icon = iv.icon;
-    const Vector2 p = minimap.MinimapToScreen(iv.position, screen);
     const float size = icon->size * scale;
+    const Vector2 p = inside(minimap.MinimapToScreen(iv.position, screen), size);
     if (icon->sprite && !icon->sprite->solid) {
       Use(TextureFor(icon->sprite), false);
       Quad({p.x - size * 0.5f, p.y - size * 0.5f, size, size}, {}, icon->colour);
     } else {
-      Color c = icon->colour;
+      Colour c = icon->colour;
       if (icon->sprite) c = Mul(c, icon->sprite->colour);
       Disc(p, size * 0.5f + 1.5f, {0, 0, 0, c.a * 0.6f});  // a dark rim keeps it readable
       Disc(p, size * 0.5f, c);
     }
   }
+  // The player: a marker at the target with a pip showing which way it faces, unless the
+  // target shows an icon of its own.
+  const GameObject* target = minimap.target.get();
+  if (target && target->activeInHierarchy() && !target->GetComponent<MinimapIcon>()) {
+    const Transform* t = target->transform();
+    const float size = 14 * scale;
+    const Vector2 p =
+        inside(minimap.MinimapToScreen(minimap.WorldToMinimap(t->position()), screen), size);
+    Vector2 dir{0, 1};
+    if (!minimap.rotateWithTarget) {
+      const Vector3 f = t->forward();
+      const float len = std::sqrt(f.x * f.x + f.z * f.z);
+      if (len > 1e-4f) dir = {f.x / len, f.z / len};
+    }
+    const Vector2 pip{p.x + dir.x * size * 0.55f, p.y + dir.y * size * 0.55f};
+    Disc(pip, size * 0.3f + 1.5f, {0, 0, 0, 0.7f});
+    Disc(p, size * 0.5f + 2, {0, 0, 0, 0.7f});
+    Disc(p, size * 0.5f, {1, 0.85f, 0.2f, 1});
+    Disc(pip, size * 0.3f, {1, 1, 1, 1});
+  }
 }
 
 void UiRenderer::Draw(World& world, int width, int height, SceneRenderer& scene) {
-  drawCalls_ = 0;
   quads_ = 0;
   FreeTexturesOfGoneSprites();
   UIService* ui = world.FindService<UIService>();
@@ -529,7 +552,7 @@ void UiRenderer::Draw(World& world, int width, int height, SceneRenderer& scene)
     GameObject* go = g->gameObject();
     Rect r = item.rect;
     // A control's graphic takes the control's tint; a pressed button also sinks a little.
-    Color tint = Color::white();
+    Colour tint = Colour::white();
     if (Selectable* s = go->GetComponent<Selectable>()) {
       tint = s->CurrentTint();
       if (s->pressed() && dynamic_cast<Button*>(s)) {

@@ -39,7 +39,6 @@ class UiRenderer {
   // Draws the UI of `world` on a screen of `width` x `height` pixels; `scene` draws the
   // minimap's view.
   void Draw(World& world, int width, int height, SceneRenderer& scene);
-  int drawCalls() const { return drawCalls_; }
   int quads() const { return quads_; }
 
  private:
@@ -54,17 +53,17 @@ class UiRenderer {
   void Begin(int width, int height);
   void Flush();
   void Use(GLuint texture, bool additive);
-  void Quad(const Rect& r, const UvRect& uv, Color c);
-  void Triangle(Vector2 a, Vector2 b, Vector2 c, Vector2 uva, Vector2 uvb, Vector2 uvc, Color col);
+  void Quad(const Rect& r, const UvRect& uv, Colour c);
+  void Triangle(Vector2 a, Vector2 b, Vector2 c, Vector2 uva, Vector2 uvb, Vector2 uvc, Colour col);
   void Scissor(const Rect* r);
 
-  void DrawImage(const Image& image, Rect r, Color tint);
-  void DrawText(const Text& text, const Rect& r, float scale, Color tint);
+  void DrawImage(const Image& image, Rect r, Colour tint);
+  void DrawText(const Text& text, const Rect& r, float scale, Colour tint);
   void DrawControls(Graphic& g, const Rect& r);
   void DrawShine(Graphic& g, const Rect& r);
   void DrawMinimap(World& world, Minimap& minimap, const Rect& r, float scale,
                    SceneRenderer& scene);
-  void Disc(Vector2 centre, float radius, Color c);
+  void Disc(Vector2 centre, float radius, Colour c);
 
   GLuint TextureFor(const Sprite* sprite);
   void FreeTexturesOfGoneSprites();
@@ -91,7 +90,6 @@ class UiRenderer {
   std::map<std::string, std::unique_ptr<FontAtlas>> fonts_;  // by resource path ("" default)
   std::set<std::string> warned_;
   std::vector<PlacedGlyph> glyphs_;
-  int drawCalls_ = 0;
   int quads_ = 0;
 };
 

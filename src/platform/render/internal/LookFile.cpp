@@ -1,7 +1,7 @@
 // Reading the look's content files.
 #include "platform/render/internal/LookFile.h"
 
-#include "platform/render/MeshBuilder.h"
+#include "platform/core/Text.h"
 #include "platform/scene/Resources.h"
 
 namespace platform::look_file {
@@ -14,16 +14,16 @@ bool Read(const std::string& path, content_json::Reader& reader, json& out) {
   return reader.Parse(text, out);
 }
 
-bool ToColour(content_json::Reader& reader, const json& v, Color& out, const std::string& at) {
+bool ToColour(content_json::Reader& reader, const json& v, Colour& out, const std::string& at) {
   if (!v.is_string())
     return reader.Fail(at, "expected a colour \"#RRGGBB\", found " + reader.KindOf(v));
-  if (!ParseHexColor(v.get<std::string>().c_str(), out))
+  if (!ParseHexColour(v.get<std::string>(), out))
     return reader.Fail(at, "expected a colour \"#RRGGBB\", found \"" + v.get<std::string>() + "\"");
   return true;
 }
 
-bool Colour(content_json::Reader& reader, const json& obj, const char* key, Color& out,
-            const std::string& at, bool required) {
+bool ColourMember(content_json::Reader& reader, const json& obj, const char* key, Colour& out,
+                  const std::string& at, bool required) {
   auto it = obj.find(key);
   if (it == obj.end()) return !required || reader.Fail(at, std::string("'") + key + "' is missing");
   return ToColour(reader, *it, out, reader.Join(at, key));

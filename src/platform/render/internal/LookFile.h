@@ -17,9 +17,9 @@ using content_json::json;
 bool Read(const std::string& path, content_json::Reader& reader, json& out);
 
 // A colour member "#RRGGBB" or "#RRGGBBAA"; absent leaves `out` alone unless `required`.
-bool Colour(content_json::Reader& reader, const json& obj, const char* key, Color& out,
-            const std::string& at, bool required = false);
-bool ToColour(content_json::Reader& reader, const json& v, Color& out, const std::string& at);
+bool ColourMember(content_json::Reader& reader, const json& obj, const char* key, Colour& out,
+                  const std::string& at, bool required = false);
+bool ToColour(content_json::Reader& reader, const json& v, Colour& out, const std::string& at);
 // Three numbers [x, y, z].
 bool ToVector(content_json::Reader& reader, const json& v, Vector3& out, const std::string& at);
 bool Vector(content_json::Reader& reader, const json& obj, const char* key, Vector3& out,
