@@ -28,8 +28,9 @@ const char* UsageText() {
 }
 
 namespace {
+// Plain decimal digits only: strtol alone would also take " 12" and "+12".
 bool ParseNumber(const std::string& s, long min, long max, long& out) {
-  if (s.empty()) return false;
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(s.c_str(), &end, 10);
