@@ -28,24 +28,24 @@ void SoundScript::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
 }
 
-void SoundScript::SoundEffect(std::string SoundLink) {
+platform::AudioSource* SoundScript::SourceTo(const std::string& what) const {
   auto* source = GetComponent<platform::AudioSource>();
-  if (!source) {
-    platform::Debug::LogError(gameObject()->Path() + ": SoundScript has no AudioSource to play " +
-                              SoundLink);
-    return;
-  }
+  if (!source)
+    platform::Debug::LogError(gameObject()->Path() + ": SoundScript has no AudioSource to " + what);
+  return source;
+}
+
+void SoundScript::SoundEffect(std::string SoundLink) {
+  platform::AudioSource* source = SourceTo("play " + SoundLink);
+  if (!source) return;
   source->Stop();
   source->clip = platform::Resources::Load<platform::AudioClip>(SoundLink);
   source->Play();
 }
 
 void SoundScript::SoundControl(bool enable) {
-  auto* source = GetComponent<platform::AudioSource>();
-  if (!source) {
-    platform::Debug::LogError(gameObject()->Path() + ": SoundScript has no AudioSource to mute");
-    return;
-  }
+  platform::AudioSource* source = SourceTo("mute");
+  if (!source) return;
   source->mute = !enable;
 }
 

@@ -55,6 +55,12 @@ AdsInappManager* Ads() {
   return AdsInappManager::instance.get();
 }
 
+// The sound and music switches are stored as 0 for on and 1 for off, and saved at once.
+void SaveSwitch(const char* key, bool on) {
+  PlayerPrefs::SetInt(key, on ? 0 : 1);
+  PlayerPrefs::Save();
+}
+
 // "Level1" ... "Level24" as a button number, else 0. Only the plain decimal form counts
 // ("Level01" is no button).
 int LevelButtonNumber(std::string_view name) {
@@ -445,36 +451,37 @@ void MorvakMenuManager::seekTarget() {
 // ---- switches ----
 
 void MorvakMenuManager::SoundOn() {
-  PlayerPrefs::SetInt(keys::kSound, 0);
-  PlayerPrefs::Save();
+  SaveSwitch(keys::kSound, true);
   Click();
 }
 
 void MorvakMenuManager::SoundOff() {
-  PlayerPrefs::SetInt(keys::kSound, 1);
-  PlayerPrefs::Save();
+  SaveSwitch(keys::kSound, false);
   Click();
 }
 
 void MorvakMenuManager::MusicOn() {
-  if (MusicScript* music = MusicScript::instance.get()) {
-    if (platform::AudioSource* source = music->source()) source->Play();
-  } else {
-    Fault("MusicScript.instance is not set: no background music player");
-  }
-  PlayerPrefs::SetInt(keys::kMusic, 0);
-  PlayerPrefs::Save();
-  Click();
+  SwitchMusic(true);
 }
 
 void MorvakMenuManager::MusicOff() {
+  SwitchMusic(false);
+}
+
+// The music switch is saved (and clicks) even when the player is missing, so that the
+// choice holds once music comes back.
+void MorvakMenuManager::SwitchMusic(bool on) {
   if (MusicScript* music = MusicScript::instance.get()) {
-    if (platform::AudioSource* source = music->source()) source->Stop();
+    if (platform::AudioSource* source = music->source()) {
+      if (on)
+        source->Play();
+      else
+        source->Stop();
+    }
   } else {
     Fault("MusicScript.instance is not set: no background music player");
   }
-  PlayerPrefs::SetInt(keys::kMusic, 1);
-  PlayerPrefs::Save();
+  SaveSwitch(keys::kMusic, on);
   Click();
 }
 

@@ -117,6 +117,7 @@ class MorvakMenuManager : public platform::Behaviour {
   bool SetPicture(int index, int sprite);
   bool HaveLevelLists(const char* step) const;
   void Fault(const std::string& what) const;
+  void SwitchMusic(bool on);  // plays or stops the background music, saves the switch
 
   std::shared_ptr<AppCheck> check_;
 };
