@@ -101,6 +101,21 @@ void MorvakMenuManager::Fault(const std::string& what) const {
   Debug::LogError(gameObject()->Path() + "#MorvakMenuManager: " + what);
 }
 
+bool MorvakMenuManager::SetShown(GameObject* panel, bool shown, const char* field) const {
+  if (!panel) {
+    Fault(std::string(field) + " is not set");
+    return false;
+  }
+  panel->SetActive(shown);
+  return true;
+}
+
+AdsInappManager* MorvakMenuManager::NeedAds(const char* opens) const {
+  AdsInappManager* ads = Ads();
+  if (!ads) Fault(std::string("no AdsInappManager: ") + opens + " cannot be opened");
+  return ads;
+}
+
 // ---- set-up and frame ----
 
 void MorvakMenuManager::Start() {
@@ -209,14 +224,8 @@ void MorvakMenuManager::SnowMode() {
   lockfirst();
   checkUnlockLvls();
   SnowseekTarget();
-  if (GameObject* panel = LevelPanel.get())
-    panel->SetActive(true);
-  else
-    return Fault("LevelPanel is not set");
-  if (GameObject* panel = WhetherModePanel.get())
-    panel->SetActive(false);
-  else
-    Fault("WhetherModePanel is not set");
+  if (!SetShown(LevelPanel.get(), true, "LevelPanel")) return;
+  SetShown(WhetherModePanel.get(), false, "WhetherModePanel");
 }
 
 void MorvakMenuManager::JungleMode() {
@@ -236,10 +245,7 @@ void MorvakMenuManager::JungleMode() {
   checkUnlockLvls();
   seekTarget();
   levels->SetActive(true);
-  if (GameObject* panel = WhetherModePanel.get())
-    panel->SetActive(false);
-  else
-    Fault("WhetherModePanel is not set");
+  SetShown(WhetherModePanel.get(), false, "WhetherModePanel");
 }
 
 void MorvakMenuManager::SelectLevel(int number) {
@@ -276,10 +282,7 @@ void MorvakMenuManager::Info() {
 
 void MorvakMenuManager::RateNow() {
   Click();
-  if (AdsInappManager* ads = Ads())
-    ads->showRateUs();
-  else
-    Fault("no AdsInappManager: the store page cannot be opened");
+  if (AdsInappManager* ads = NeedAds("the store page")) ads->showRateUs();
   PlayerPrefs::SetInt(keys::kRateDone, 1);
   PlayerPrefs::Save();
 }
@@ -301,18 +304,12 @@ void MorvakMenuManager::YesQuit() {
 
 void MorvakMenuManager::MoreGames() {
   Click();
-  if (AdsInappManager* ads = Ads())
-    ads->showMoreApps();
-  else
-    Fault("no AdsInappManager: the maker's page cannot be opened");
+  if (AdsInappManager* ads = NeedAds("the maker's page")) ads->showMoreApps();
 }
 
 void MorvakMenuManager::Privacy() {
   Click();
-  if (AdsInappManager* ads = Ads())
-    ads->ShowPrivacyPolicy();
-  else
-    Fault("no AdsInappManager: the privacy policy cannot be opened");
+  if (AdsInappManager* ads = NeedAds("the privacy policy")) ads->ShowPrivacyPolicy();
 }
 
 void MorvakMenuManager::ButtonSound() {
@@ -320,17 +317,11 @@ void MorvakMenuManager::ButtonSound() {
 }
 
 void MorvakMenuManager::RateUsLater() {
-  if (GameObject* panel = RateUsContainer.get())
-    panel->SetActive(false);
-  else
-    Fault("RateUsContainer is not set");
+  SetShown(RateUsContainer.get(), false, "RateUsContainer");
 }
 
 void MorvakMenuManager::NoQuitDelay() {
-  if (GameObject* quit = QuitPanel.get())
-    quit->SetActive(false);
-  else
-    Fault("QuitPanel is not set");
+  SetShown(QuitPanel.get(), false, "QuitPanel");
 }
 
 // ---- unlock display and highlight ----
