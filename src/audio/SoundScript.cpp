@@ -1,6 +1,7 @@
 // The sound-effect player and its single instance.
 #include "audio/SoundScript.h"
 
+#include "core/SoleInstance.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -14,14 +15,7 @@ namespace morvak {
 platform::Ref<SoundScript> SoundScript::instance;
 
 void SoundScript::Awake() {
-  // The first player to wake stays for the whole run; a copy in a later scene goes at once,
-  // before anything of that scene starts.
-  if (instance && instance.get() != this) {
-    world()->DestroyImmediate(gameObject());
-    return;
-  }
-  world()->DontDestroyOnLoad(gameObject());
-  instance = this;
+  KeepFirstInstance(*this, instance);
 }
 
 void SoundScript::OnDestroy() {
