@@ -78,7 +78,7 @@ if(TARGET morvak)
   set_tests_properties(app.bad_option PROPERTIES WILL_FAIL TRUE)
   add_test(NAME app.bad_size COMMAND sh -c "\"$1\" --size 0x720; echo \"exit=$?\"" app $<TARGET_FILE:morvak>)
   set_tests_properties(app.bad_size PROPERTIES PASS_REGULAR_EXPRESSION
-    "--size needs WIDTHxHEIGHT from 16x16 to 16384x16384, not '0x720'.*exit=2")
+    "--size needs WIDTHxHEIGHT from 16x16 to 8192x8192, not '0x720'.*exit=2")
   # --size reaches the picture: the PNG header holds 320 x 200.
   add_test(NAME app.screenshot_size
            COMMAND sh -c "rm -f \"$2\" && \"$1\" --data-dir \"$3\" --screenshot \"$2\" --frames 2 --size 320x200 --scene Menu && od -An -tx1 -j16 -N8 \"$2\""
