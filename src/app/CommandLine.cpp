@@ -19,7 +19,8 @@ const char* UsageText() {
          "  --screenshot FILE   render, write the frame as a PNG to FILE and exit\n"
          "  --frames N          frames to render before --screenshot (default 30; only\n"
          "                      with --screenshot)\n"
-         "  --size WxH          the window's size (default 1280x720)\n"
+         "  --size WxH          the window's size, and so a screenshot's (default 1280x720;\n"
+         "                      16x16 to 8192x8192)\n"
          "  --help              show this help and exit\n"
          "  --version           show the version and exit\n"
          "\n"
@@ -28,8 +29,9 @@ const char* UsageText() {
 }
 
 namespace {
+// Plain decimal digits only: strtol alone would also take " 12" and "+12".
 bool ParseNumber(const std::string& s, long min, long max, long& out) {
-  if (s.empty()) return false;
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(s.c_str(), &end, 10);
@@ -103,15 +105,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           cl.error = "--frames needs a count from 1 to 1000000, not '" + value + "'";
       }
     } else if (arg == "--size") {
+      // 8192 a side is already 256 MiB of pixels for a screenshot's read-back; anything
+      // larger is a slip of the keyboard rather than a window.
       long w = 0, h = 0;
       if (takeValue()) {
         const size_t x = value.find('x');
-        if (x != std::string::npos && ParseNumber(value.substr(0, x), 16, 16384, w) &&
-            ParseNumber(value.substr(x + 1), 16, 16384, h)) {
+        if (x != std::string::npos && ParseNumber(value.substr(0, x), 16, 8192, w) &&
+            ParseNumber(value.substr(x + 1), 16, 8192, h)) {
           cl.width = static_cast<int>(w);
           cl.height = static_cast<int>(h);
         } else {
-          cl.error = "--size needs WIDTHxHEIGHT from 16x16 to 16384x16384, not '" + value + "'";
+          cl.error = "--size needs WIDTHxHEIGHT from 16x16 to 8192x8192, not '" + value + "'";
         }
       }
     } else {

@@ -2,6 +2,7 @@
 #include "audio/MusicScript.h"
 
 #include "core/PrefKeys.h"
+#include "core/SoleInstance.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -17,12 +18,7 @@ void MusicScript::Awake() {
   // the surviving player is neither restarted nor interrupted.
   if (keys::MusicIsOn())
     if (platform::AudioSource* s = source()) s->Play();
-  if (instance && instance.get() != this) {
-    world()->DestroyImmediate(gameObject());
-    return;
-  }
-  world()->DontDestroyOnLoad(gameObject());
-  instance = this;
+  KeepFirstInstance(*this, instance);
 }
 
 void MusicScript::OnDestroy() {

@@ -1,6 +1,7 @@
 // The sound-effect player and its single instance.
 #include "audio/SoundScript.h"
 
+#include "core/SoleInstance.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -14,38 +15,31 @@ namespace morvak {
 platform::Ref<SoundScript> SoundScript::instance;
 
 void SoundScript::Awake() {
-  // The first player to wake stays for the whole run; a copy in a later scene goes at once,
-  // before anything of that scene starts.
-  if (instance && instance.get() != this) {
-    world()->DestroyImmediate(gameObject());
-    return;
-  }
-  world()->DontDestroyOnLoad(gameObject());
-  instance = this;
+  KeepFirstInstance(*this, instance);
 }
 
 void SoundScript::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
 }
 
-void SoundScript::SoundEffect(std::string SoundLink) {
+platform::AudioSource* SoundScript::SourceTo(const std::string& what) const {
   auto* source = GetComponent<platform::AudioSource>();
-  if (!source) {
-    platform::Debug::LogError(gameObject()->Path() + ": SoundScript has no AudioSource to play " +
-                              SoundLink);
-    return;
-  }
+  if (!source)
+    platform::Debug::LogError(gameObject()->Path() + ": SoundScript has no AudioSource to " + what);
+  return source;
+}
+
+void SoundScript::SoundEffect(std::string SoundLink) {
+  platform::AudioSource* source = SourceTo("play " + SoundLink);
+  if (!source) return;
   source->Stop();
   source->clip = platform::Resources::Load<platform::AudioClip>(SoundLink);
   source->Play();
 }
 
 void SoundScript::SoundControl(bool enable) {
-  auto* source = GetComponent<platform::AudioSource>();
-  if (!source) {
-    platform::Debug::LogError(gameObject()->Path() + ": SoundScript has no AudioSource to mute");
-    return;
-  }
+  platform::AudioSource* source = SourceTo("mute");
+  if (!source) return;
   source->mute = !enable;
 }
 

@@ -9,6 +9,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
+namespace platform {
+class AudioSource;
+}
+
 namespace morvak {
 
 class SoundScript : public platform::Behaviour {
@@ -24,6 +28,10 @@ class SoundScript : public platform::Behaviour {
   void SoundEffect(std::string SoundLink);
   // Mutes the source when `enable` is false, unmutes it when true; not stored.
   void SoundControl(bool enable);
+
+ private:
+  // This object's audio source; null with a logged error naming `what` it was needed for.
+  platform::AudioSource* SourceTo(const std::string& what) const;
 };
 
 }  // namespace morvak

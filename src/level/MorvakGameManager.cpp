@@ -2,8 +2,6 @@
 // the task slots and the end of a level.
 #include "level/MorvakGameManager.h"
 
-#include <cstdio>
-
 #include "audio/MusicScript.h"
 #include "core/ButtonDispatch.h"
 #include "core/Click.h"
@@ -15,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Text.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -114,13 +113,6 @@ void Fade(const char* scene) {
   platform::SceneFader::FadeTo(scene, platform::Color::black(), kFadeSpeed);
 }
 
-// The decimal form of a 32-bit float with at most 7 significant digits and no trailing zeros.
-std::string FloatText(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  return buf;
-}
-
 }  // namespace
 
 // ---- set-up and start ----
@@ -166,7 +158,7 @@ void MorvakGameManager::StartingSetup() {
 }
 
 void MorvakGameManager::Start() {
-  platform::Sprite::ParseHexColour(kJungleFog, newCol);
+  platform::ParseHexColour(kJungleFog, newCol);
   const std::string mode = PlayerPrefs::GetString(keys::kMode);
   Debug::Log("this is mode:" + mode);
 
@@ -579,7 +571,7 @@ void MorvakGameManager::UpdateEnemyHealth(float health, const std::string& enemy
   bar->SetFillAmount(h);
   platform::Text* text = label("BarBG/HealthBar/HealthText");
   if (!text) return;
-  text->text = FloatText(h * 100.0f) + "/ 100";
+  text->text = platform::FormatFloat(h * 100.0f) + "/ 100";
 
   platform::Image* picture = image(objects::kEnemyImage);
   if (!picture) return;

@@ -71,10 +71,16 @@ void TypingManager::StartTyping() {
 platform::Routine TypingManager::Typing() {
   platform::Text* box = Box();
   if (!box) co_return;
+  typing_ = true;
   box->text.clear();
   co_await WaitForSeconds{kStartWait};
-  if (StringIndex < 0 || StringIndex >= static_cast<int>(InputText.size())) co_return;
+  if (StringIndex < 0 || StringIndex >= static_cast<int>(InputText.size())) {
+    typing_ = false;  // nothing left to type (called by name after the last text)
+    co_return;
+  }
   const std::string entry = InputText[static_cast<size_t>(StringIndex)];
+  // The routine ends (with its object, or without a label) still typing: the sequence
+  // stalls there, as an empty text does.
   for (char ch : entry) {
     // The label may have gone with its object while we waited.
     box = Box();
@@ -86,6 +92,7 @@ platform::Routine TypingManager::Typing() {
     if (StringIndex < static_cast<int>(InputText.size()) &&
         box->text == InputText[static_cast<size_t>(StringIndex)]) {
       ++StringIndex;
+      typing_ = false;
       if (type == TypingType::autoTyping) {
         NexttextIfAny();
       } else if (platform::Button* next = NextButton.get()) {
@@ -98,6 +105,7 @@ platform::Routine TypingManager::Typing() {
 }
 
 void TypingManager::NexttextIfAny() {
+  if (typing_) return;  // Next pressed early: the text being typed goes on alone
   if (StringIndex + 1 <= static_cast<int>(InputText.size())) {
     StartTyping();
     return;

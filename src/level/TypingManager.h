@@ -9,6 +9,9 @@
 // Timing, in scaled game time (the pause's 0.001 nearly stops it): each text starts with an
 // empty label and 1 s of wait, then one character every 0.08 s.
 //
+// A Next press while a text is still being typed is ignored: a second routine would type
+// into the same label at once and garble both texts.
+//
 // Content note: a scene file's component key "type" names the class, so the scene cannot set
 // the field `type`; it defaults to auto typing, and code or a scenario (`set-field`) may
 // choose button mode.
@@ -62,6 +65,8 @@ class TypingManager : public platform::Behaviour {
 
  private:
   platform::Text* Box();
+
+  bool typing_ = false;  // a text is being typed (from the routine's start to its last character)
 };
 
 }  // namespace morvak

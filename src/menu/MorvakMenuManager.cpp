@@ -55,6 +55,12 @@ AdsInappManager* Ads() {
   return AdsInappManager::instance.get();
 }
 
+// The sound and music switches are stored as 0 for on and 1 for off, and saved at once.
+void SaveSwitch(const char* key, bool on) {
+  PlayerPrefs::SetInt(key, on ? 0 : 1);
+  PlayerPrefs::Save();
+}
+
 // "Level1" ... "Level24" as a button number, else 0. Only the plain decimal form counts
 // ("Level01" is no button).
 int LevelButtonNumber(std::string_view name) {
@@ -93,6 +99,21 @@ struct MenuButtons {
 
 void MorvakMenuManager::Fault(const std::string& what) const {
   Debug::LogError(gameObject()->Path() + "#MorvakMenuManager: " + what);
+}
+
+bool MorvakMenuManager::SetShown(GameObject* panel, bool shown, const char* field) const {
+  if (!panel) {
+    Fault(std::string(field) + " is not set");
+    return false;
+  }
+  panel->SetActive(shown);
+  return true;
+}
+
+AdsInappManager* MorvakMenuManager::NeedAds(const char* opens) const {
+  AdsInappManager* ads = Ads();
+  if (!ads) Fault(std::string("no AdsInappManager: ") + opens + " cannot be opened");
+  return ads;
 }
 
 // ---- set-up and frame ----
@@ -203,14 +224,8 @@ void MorvakMenuManager::SnowMode() {
   lockfirst();
   checkUnlockLvls();
   SnowseekTarget();
-  if (GameObject* panel = LevelPanel.get())
-    panel->SetActive(true);
-  else
-    return Fault("LevelPanel is not set");
-  if (GameObject* panel = WhetherModePanel.get())
-    panel->SetActive(false);
-  else
-    Fault("WhetherModePanel is not set");
+  if (!SetShown(LevelPanel.get(), true, "LevelPanel")) return;
+  SetShown(WhetherModePanel.get(), false, "WhetherModePanel");
 }
 
 void MorvakMenuManager::JungleMode() {
@@ -230,10 +245,7 @@ void MorvakMenuManager::JungleMode() {
   checkUnlockLvls();
   seekTarget();
   levels->SetActive(true);
-  if (GameObject* panel = WhetherModePanel.get())
-    panel->SetActive(false);
-  else
-    Fault("WhetherModePanel is not set");
+  SetShown(WhetherModePanel.get(), false, "WhetherModePanel");
 }
 
 void MorvakMenuManager::SelectLevel(int number) {
@@ -270,10 +282,7 @@ void MorvakMenuManager::Info() {
 
 void MorvakMenuManager::RateNow() {
   Click();
-  if (AdsInappManager* ads = Ads())
-    ads->showRateUs();
-  else
-    Fault("no AdsInappManager: the store page cannot be opened");
+  if (AdsInappManager* ads = NeedAds("the store page")) ads->showRateUs();
   PlayerPrefs::SetInt(keys::kRateDone, 1);
   PlayerPrefs::Save();
 }
@@ -295,18 +304,12 @@ void MorvakMenuManager::YesQuit() {
 
 void MorvakMenuManager::MoreGames() {
   Click();
-  if (AdsInappManager* ads = Ads())
-    ads->showMoreApps();
-  else
-    Fault("no AdsInappManager: the maker's page cannot be opened");
+  if (AdsInappManager* ads = NeedAds("the maker's page")) ads->showMoreApps();
 }
 
 void MorvakMenuManager::Privacy() {
   Click();
-  if (AdsInappManager* ads = Ads())
-    ads->ShowPrivacyPolicy();
-  else
-    Fault("no AdsInappManager: the privacy policy cannot be opened");
+  if (AdsInappManager* ads = NeedAds("the privacy policy")) ads->ShowPrivacyPolicy();
 }
 
 void MorvakMenuManager::ButtonSound() {
@@ -314,17 +317,11 @@ void MorvakMenuManager::ButtonSound() {
 }
 
 void MorvakMenuManager::RateUsLater() {
-  if (GameObject* panel = RateUsContainer.get())
-    panel->SetActive(false);
-  else
-    Fault("RateUsContainer is not set");
+  SetShown(RateUsContainer.get(), false, "RateUsContainer");
 }
 
 void MorvakMenuManager::NoQuitDelay() {
-  if (GameObject* quit = QuitPanel.get())
-    quit->SetActive(false);
-  else
-    Fault("QuitPanel is not set");
+  SetShown(QuitPanel.get(), false, "QuitPanel");
 }
 
 // ---- unlock display and highlight ----
@@ -445,36 +442,37 @@ void MorvakMenuManager::seekTarget() {
 // ---- switches ----
 
 void MorvakMenuManager::SoundOn() {
-  PlayerPrefs::SetInt(keys::kSound, 0);
-  PlayerPrefs::Save();
+  SaveSwitch(keys::kSound, true);
   Click();
 }
 
 void MorvakMenuManager::SoundOff() {
-  PlayerPrefs::SetInt(keys::kSound, 1);
-  PlayerPrefs::Save();
+  SaveSwitch(keys::kSound, false);
   Click();
 }
 
 void MorvakMenuManager::MusicOn() {
-  if (MusicScript* music = MusicScript::instance.get()) {
-    if (platform::AudioSource* source = music->source()) source->Play();
-  } else {
-    Fault("MusicScript.instance is not set: no background music player");
-  }
-  PlayerPrefs::SetInt(keys::kMusic, 0);
-  PlayerPrefs::Save();
-  Click();
+  SwitchMusic(true);
 }
 
 void MorvakMenuManager::MusicOff() {
+  SwitchMusic(false);
+}
+
+// The music switch is saved (and clicks) even when the player is missing, so that the
+// choice holds once music comes back.
+void MorvakMenuManager::SwitchMusic(bool on) {
   if (MusicScript* music = MusicScript::instance.get()) {
-    if (platform::AudioSource* source = music->source()) source->Stop();
+    if (platform::AudioSource* source = music->source()) {
+      if (on)
+        source->Play();
+      else
+        source->Stop();
+    }
   } else {
     Fault("MusicScript.instance is not set: no background music player");
   }
-  PlayerPrefs::SetInt(keys::kMusic, 1);
-  PlayerPrefs::Save();
+  SaveSwitch(keys::kMusic, on);
   Click();
 }
 

@@ -32,6 +32,8 @@ class Sprite;
 
 namespace morvak {
 
+class AdsInappManager;
+
 class MorvakMenuManager : public platform::Behaviour {
  public:
   using ObjectRef = platform::Ref<platform::GameObject>;
@@ -117,6 +119,11 @@ class MorvakMenuManager : public platform::Behaviour {
   bool SetPicture(int index, int sprite);
   bool HaveLevelLists(const char* step) const;
   void Fault(const std::string& what) const;
+  // Shows or hides `panel`; false, with "FIELD is not set" logged, when it is missing.
+  bool SetShown(platform::GameObject* panel, bool shown, const char* field) const;
+  // The ads manager, or null with "no AdsInappManager: OPENS cannot be opened" logged.
+  AdsInappManager* NeedAds(const char* opens) const;
+  void SwitchMusic(bool on);  // plays or stops the background music, saves the switch
 
   std::shared_ptr<AppCheck> check_;
 };

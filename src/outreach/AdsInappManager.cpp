@@ -3,6 +3,7 @@
 // outside pages.
 #include "outreach/AdsInappManager.h"
 
+#include "core/SoleInstance.h"
 #include "platform/ads/AdsService.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
@@ -75,12 +76,7 @@ void AdsInappManager::Awake() {
   // The first manager to wake stays for the whole run. A copy in a later scene goes at
   // once, before anything of that scene starts: it must neither set the networks up a
   // second time nor answer the level's messages to "AdsInappManager".
-  if (instance && instance.get() != this) {
-    world()->DestroyImmediate(gameObject());
-    return;
-  }
-  instance = this;
-  world()->DontDestroyOnLoad(gameObject());
+  KeepFirstInstance(*this, instance);
 }
 
 void AdsInappManager::Start() {

@@ -12,6 +12,7 @@
 #include "core/Click.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
+#include "core/SoleInstance.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -146,14 +147,7 @@ InfoBox::InfoBox() {
 void InfoBox::Awake() {
   AnimalDetail();
   UserData();
-  // The first profile stays for the whole run with its panels; a copy in a later scene goes
-  // at once, before anything of that scene starts.
-  if (instance && instance.get() != this) {
-    world()->DestroyImmediate(gameObject());
-    return;
-  }
-  instance = this;
-  world()->DontDestroyOnLoad(gameObject());
+  KeepFirstInstance(*this, instance);
 }
 
 void InfoBox::Start() {

@@ -25,6 +25,30 @@ TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
   cl = morvak::ParseCommandLine({"--screenshot", "shot.png", "--frames", "12"});
   EXPECT_EQ(cl.error, "");
   EXPECT_EQ(cl.frames, 12);
+
+  cl = morvak::ParseCommandLine({});
+  EXPECT_EQ(cl.width, 1280);
+  EXPECT_EQ(cl.height, 720);
+  cl = morvak::ParseCommandLine({"--screenshot", "f.png", "--size", "2340x1080", "--scene=Menu"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_EQ(cl.width, 2340);
+  EXPECT_EQ(cl.height, 1080);
+  cl = morvak::ParseCommandLine({"--size=16x8192"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_EQ(cl.width, 16);
+  EXPECT_EQ(cl.height, 8192);
+}
+
+TEST(CommandLineTest, RefusesSizesThatAreNoWindow) {
+  for (const char* bad : {"1280", "1280x", "x720", "0x720", "1280x0", "15x720", "8193x720",
+                          "1280x99999999999999999999", "-1280x720", "+1280x720", "1280 x720",
+                          "1280X720", "1280x720x2", "axb", "", "8192x9000"}) {
+    SCOPED_TRACE(bad);
+    const morvak::CommandLine cl = morvak::ParseCommandLine({"--size", bad});
+    EXPECT_NE(cl.error.find("--size needs WIDTHxHEIGHT"), std::string::npos) << cl.error;
+    EXPECT_EQ(cl.width, 1280);
+    EXPECT_EQ(cl.height, 720);
+  }
 }
 
 TEST(CommandLineTest, RefusesWhatItWouldOtherwiseIgnore) {

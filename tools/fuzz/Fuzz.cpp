@@ -173,7 +173,7 @@ class Mutator {
       }
       case 9:  // line ends turned
         for (size_t i = t.find('\n'); i != std::string::npos; i = t.find('\n', i + 2))
-          if (Chance(2)) t.insert(i, "\r");
+          if (Chance(2)) t.insert(i, 1, '\r');
         break;
       default: {  // a quote or bracket swapped for another
         static const char kSwap[] = "\"[]{}:,";

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Text.h"
 #include "platform/core/World.h"
 #include "platform/net/WebCore.h"
 #include "platform/net/WebService.h"
@@ -271,19 +272,18 @@ WaitUntil WebRequest::Send() {
   sent_ = true;
   if (!HasWebScheme(url_)) {
     Fail(Result::ConnectionError,
-         "\"" + url_ + "\": only http:// and https:// addresses are fetched");
+         Quoted(url_) + ": only http:// and https:// addresses are fetched");
     return wait;
   }
   if (!(timeoutSeconds > 0)) {  // also NaN
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", static_cast<double>(timeoutSeconds));
-    Fail(Result::ConnectionError,
-         "\"" + url_ + "\": a time limit of " + shown + " seconds is not one (it must be above 0)");
+    Fail(Result::ConnectionError, Quoted(url_) + ": a time limit of " +
+                                      FormatFloat(timeoutSeconds) +
+                                      " seconds is not one (it must be above 0)");
     return wait;
   }
   World* world = World::Current();
   if (!world) {
-    Fail(Result::ConnectionError, "\"" + url_ + "\": no world to run the request");
+    Fail(Result::ConnectionError, Quoted(url_) + ": no world to run the request");
     return wait;
   }
   std::shared_ptr<WebCore> core = world->GetService<WebService>().core();
@@ -292,7 +292,7 @@ WaitUntil WebRequest::Send() {
   transfer->maxBytes = maxResponseBytes;
   CURL* easy = transfer->easy;
   if (!core->multi || !core->thread.joinable() || !easy) {
-    Fail(Result::ConnectionError, "\"" + url_ + "\": the transfer could not be set up");
+    Fail(Result::ConnectionError, Quoted(url_) + ": the transfer could not be set up");
     return wait;
   }
   curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
@@ -341,7 +341,7 @@ void WebRequest::Finish(Ended& ended) {
   const auto code = static_cast<CURLcode>(ended.curlCode);
   responseCode_ = ended.responseCode;
   body_ = std::move(ended.body);
-  const std::string where = "\"" + url_ + "\": ";
+  const std::string where = Quoted(url_) + ": ";
   if (ended.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
     Fail(Result::DataProcessingError,
          where + "the answer is larger than " + std::to_string(maxResponseBytes) + " bytes");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 namespace platform {
 namespace {
@@ -44,10 +45,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-std::string Quote(const std::string& path) {
-  return "\"" + path + "\"";
-}
 
 std::string ErrorText(int err) {
   return std::strerror(err);
@@ -195,8 +192,8 @@ bool PreferenceStore::Lock() {
   }
   if (rc != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
-    saveRefusal_ = "another game is using the data folder " + Quote(dir_) + " (it holds " +
-                   Quote(lockPath) + ")";
+    saveRefusal_ = "another game is using the data folder " + Quoted(dir_) + " (it holds " +
+                   Quoted(lockPath) + ")";
     return false;
   }
   // A file system without locks: go on unlocked, as the store always did.
@@ -229,7 +226,7 @@ void PreferenceStore::Load() {
   const bool folderExists = ::stat(dir_.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
   if (folderExists && Lock()) RemoveStaleTemporaryFiles();
   if (!saveRefusal_.empty())
-    Debug::LogError("preference store " + Quote(path_) + ": " + saveRefusal_ +
+    Debug::LogError("preference store " + Quoted(path_) + ": " + saveRefusal_ +
                     "; this game reads the store but will not save");
 
   std::string problem;
@@ -240,17 +237,17 @@ void PreferenceStore::Load() {
     case ReadOutcome::NotAllowed:
       // Not damage: the player's file stays as it is, and nothing is written over it.
       saveRefusal_ = "the file may not be read (" + problem + ")";
-      Debug::LogError("preference store " + Quote(path_) + " cannot be read (" + problem +
+      Debug::LogError("preference store " + Quoted(path_) + " cannot be read (" + problem +
                       "); left it as it is, started from an empty store and will not save "
                       "over it");
       return;
     case ReadOutcome::Missing: {
       // Nothing saved yet, or a damaged file was moved aside and nothing saved since.
       if (ReadStoreFile(previousPath_, entries_, problem) == ReadOutcome::Loaded) {
-        Debug::LogWarning("preference store " + Quote(path_) +
+        Debug::LogWarning("preference store " + Quoted(path_) +
                           " is missing; went back to the "
                           "previous save " +
-                          Quote(previousPath_));
+                          Quoted(previousPath_));
         dirty_ = true;
       }
       return;
@@ -266,17 +263,17 @@ void PreferenceStore::RecoverFrom(const std::string& problem) {
   const ReadOutcome previous = ReadStoreFile(previousPath_, entries_, previousProblem);
   std::string fallback;
   if (previous == ReadOutcome::Loaded) {
-    fallback = "went back to the previous save " + Quote(previousPath_);
+    fallback = "went back to the previous save " + Quoted(previousPath_);
     dirty_ = true;  // the next Save writes the file again
   } else if (previous == ReadOutcome::Missing) {
     fallback = "started from an empty store (there is no previous save)";
   } else {
-    fallback = "started from an empty store (the previous save " + Quote(previousPath_) +
+    fallback = "started from an empty store (the previous save " + Quoted(previousPath_) +
                " cannot be read either: " + previousProblem + ")";
   }
   if (!saveRefusal_.empty()) {
     // Another game owns the folder: touch nothing there.
-    Debug::LogError("preference store " + Quote(path_) + " cannot be read (" + problem +
+    Debug::LogError("preference store " + Quoted(path_) + " cannot be read (" + problem +
                     "); left it in place and " + fallback);
     return;
   }
@@ -286,9 +283,9 @@ void PreferenceStore::RecoverFrom(const std::string& problem) {
       damagedInPlace_ ? " and could not be kept aside; will not save over that file until it "
                         "can be (" +
                             damagedMoveError_ + "); "
-                      : "; kept it as " + Quote(damagedAside_) + " and ";
-  Debug::LogError("preference store " + Quote(path_) + " cannot be read (" + problem + ")" + where +
-                  fallback);
+                      : "; kept it as " + Quoted(damagedAside_) + " and ";
+  Debug::LogError("preference store " + Quoted(path_) + " cannot be read (" + problem + ")" +
+                  where + fallback);
 }
 
 void PreferenceStore::MoveAside(const std::string& problem) {
@@ -306,7 +303,7 @@ void PreferenceStore::MoveAside(const std::string& problem) {
     damagedAside_ = aside;
     return;
   }
-  damagedMoveError_ = Quote(aside) + ": " + ErrorText(errno);
+  damagedMoveError_ = Quoted(aside) + ": " + ErrorText(errno);
   damagedInPlace_ = true;
 }
 
@@ -379,20 +376,20 @@ bool PreferenceStore::Save() {
   }
   if (!dirty_) return true;
   if (!saveRefusal_.empty()) {
-    Debug::LogError("could not save preference store " + Quote(path_) + ": " + saveRefusal_ +
+    Debug::LogError("could not save preference store " + Quoted(path_) + ": " + saveRefusal_ +
                     "; the values stay in memory");
     return false;
   }
   if (damagedInPlace_) {
     MoveAside(damagedProblem_);
     if (damagedInPlace_) {
-      Debug::LogError("could not save preference store " + Quote(path_) +
+      Debug::LogError("could not save preference store " + Quoted(path_) +
                       ": the unreadable file there could not be moved aside (" + damagedMoveError_ +
                       "); the values stay in memory");
       return false;
     }
-    Debug::LogWarning("preference store " + Quote(path_) + ": kept the unreadable file as " +
-                      Quote(damagedAside_) + " before saving");
+    Debug::LogWarning("preference store " + Quoted(path_) + ": kept the unreadable file as " +
+                      Quoted(damagedAside_) + " before saving");
   }
   if (!WriteFile()) return false;
   dirty_ = false;
@@ -404,7 +401,7 @@ bool PreferenceStore::WriteFile() {
   prefsfile::Serialize(entries_, buffer_);
 
   auto failed = [&](const std::string& step, int err) {
-    Debug::LogError("could not save preference store " + Quote(path_) + ": " + step + ": " +
+    Debug::LogError("could not save preference store " + Quoted(path_) + ": " + step + ": " +
                     ErrorText(err) + "; the values stay in memory");
     return false;
   };
@@ -413,16 +410,16 @@ bool PreferenceStore::WriteFile() {
   if (!dir.valid() && errno == ENOENT) {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    if (ec) return failed("creating the folder " + Quote(dir_), ec.value());
+    if (ec) return failed("creating the folder " + Quoted(dir_), ec.value());
     dir.Reset(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
   if (!dir.valid()) {
     const int err = errno;
-    return failed("opening the folder " + Quote(dir_), err);
+    return failed("opening the folder " + Quoted(dir_), err);
   }
   // A folder made by this Save (or one that took no lock file when the store opened).
   if (!Lock()) {
-    Debug::LogError("could not save preference store " + Quote(path_) + ": " + saveRefusal_ +
+    Debug::LogError("could not save preference store " + Quoted(path_) + ": " + saveRefusal_ +
                     "; the values stay in memory");
     return false;
   }
@@ -434,19 +431,19 @@ bool PreferenceStore::WriteFile() {
   int err = 0;
   if (!file.valid()) {
     err = errno;
-    return failed("creating " + Quote(tempPath), err);
+    return failed("creating " + Quoted(tempPath), err);
   }
   std::string step;
   if (!WriteAll(file.get(), buffer_)) {
-    err = errno, step = "writing " + Quote(tempPath);
+    err = errno, step = "writing " + Quoted(tempPath);
   } else if (::fsync(file.get()) != 0) {
-    err = errno, step = "flushing " + Quote(tempPath) + " to disk";
+    err = errno, step = "flushing " + Quoted(tempPath) + " to disk";
   } else if (!file.Close()) {
-    err = errno, step = "closing " + Quote(tempPath);
+    err = errno, step = "closing " + Quoted(tempPath);
   } else {
     KeepPrevious();
     if (::rename(tempPath.c_str(), path_.c_str()) != 0)
-      err = errno, step = "renaming " + Quote(tempPath) + " over the file";
+      err = errno, step = "renaming " + Quoted(tempPath) + " over the file";
   }
   if (!step.empty()) {
     if (file.valid()) file.Close();
@@ -459,7 +456,7 @@ bool PreferenceStore::WriteFile() {
   // folder at all; there the rename is as durable as it gets.
   if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP) {
     err = errno;
-    return failed("flushing the folder " + Quote(dir_) + " to disk", err);
+    return failed("flushing the folder " + Quoted(dir_) + " to disk", err);
   }
   return true;
 }

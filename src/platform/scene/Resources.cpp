@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/scene/SceneDocument.h"
 #include "platform/scene/Template.h"
 
@@ -97,7 +98,7 @@ Resource* Resources::TryLoad(std::type_index kind, const std::string& path, std:
   }
   auto loader = s.loaders.find(kind);
   if (loader == s.loaders.end()) {
-    error = "no loader is registered for " + kindName + " resources (wanted " + "\"" + path + "\")";
+    error = "no loader is registered for " + kindName + " resources (wanted " + Quoted(path) + ")";
     return nullptr;  // not cached: the loader may be registered later
   }
   // Copied: a loader may load other resources (a template its nested templates), which

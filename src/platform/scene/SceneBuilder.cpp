@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/core/Text.h"
 #include "platform/reflect/CallBinding.h"
 #include "platform/reflect/FieldIO.h"
 #include "platform/reflect/Registry.h"
@@ -15,10 +16,6 @@
 
 namespace platform::scene_detail {
 namespace {
-
-std::string Quote(const std::string& s) {
-  return "\"" + s + "\"";
-}
 
 // Whether component `c` can stand in a field of C++ type `type`. The registry knows the
 // registered bases; the two engine bases every behaviour has are checked directly.
@@ -129,11 +126,12 @@ class ContentReader final : public FieldReader, public CallReader {
         fieldClass ? fieldClass->name : Resources::KindName(std::type_index(type));
     if (!typeName.empty()) {
       if (!Registry::Get().Find(typeName))
-        return Fail("unknown component type " + Quote(typeName) + " in " + Quote(text));
+        return Fail("unknown component type " + Quoted(typeName) + " in " + Quoted(text));
       Component* c = go->GetComponentByTypeName(typeName);
-      if (!c) return Fail("object " + Quote(path) + " has no " + typeName);
+      if (!c) return Fail("object " + Quoted(path) + " has no " + typeName);
       if (!Fits(c, type, fieldClass))
-        return Fail("expected a " + fieldType + ", found a " + typeName + " (" + Quote(text) + ")");
+        return Fail("expected a " + fieldType + ", found a " + typeName + " (" + Quoted(text) +
+                    ")");
       out = c;
       return true;
     }
@@ -142,7 +140,7 @@ class ContentReader final : public FieldReader, public CallReader {
         out = c.get();
         return true;
       }
-    return Fail("object " + Quote(path) + " has no " + fieldType);
+    return Fail("object " + Quoted(path) + " has no " + fieldType);
   }
 
   bool ReadResource(const std::type_info& type, Resource*& out) override {
@@ -176,7 +174,8 @@ class ContentReader final : public FieldReader, public CallReader {
     if (!v.is_object()) return Expected("a call {\"target\", \"method\", \"arg\"}");
     for (auto it = v.begin(); it != v.end(); ++it)
       if (it.key() != "target" && it.key() != "method" && it.key() != "arg")
-        return Fail("unknown key " + Quote(it.key()) + " in a call (it takes target, method, arg)");
+        return Fail("unknown key " + Quoted(it.key()) +
+                    " in a call (it takes target, method, arg)");
     auto t = v.find("target");
     if (t == v.end() || !t->is_string())
       return Fail("\"target\": expected an object path, found " +
@@ -192,9 +191,9 @@ class ContentReader final : public FieldReader, public CallReader {
     GameObject* go = nullptr;
     if (!Find(t->get<std::string>(), go)) return false;
     const ClassInfo* cls = Registry::Get().Find(typeName);
-    if (!cls) return Fail("unknown type " + Quote(typeName) + " in " + Quote(full));
+    if (!cls) return Fail("unknown type " + Quoted(typeName) + " in " + Quoted(full));
     const MethodInfo* info = cls->FindMethod(methodName);
-    if (!info) return Fail(typeName + " has no method " + Quote(methodName));
+    if (!info) return Fail(typeName + " has no method " + Quoted(methodName));
 
     Value given;
     auto a = v.find("arg");
@@ -225,7 +224,7 @@ class ContentReader final : public FieldReader, public CallReader {
       given = converted;
     }
     if (!go->GetComponentByTypeName(typeName))
-      return Fail("object " + Quote(t->get<std::string>()) + " has no " + typeName);
+      return Fail("object " + Quoted(t->get<std::string>()) + " has no " + typeName);
     target = go;
     type = typeName;
     method = methodName;
@@ -236,8 +235,11 @@ class ContentReader final : public FieldReader, public CallReader {
   // Adds a line unless this field already has one.
   bool Fail(const std::string& message) {
     std::string at = where_;
-    for (size_t i : indices_)
-      at += "[" + std::to_string(i) + "]";
+    for (size_t i : indices_) {
+      at += '[';
+      at += std::to_string(i);
+      at += ']';
+    }
     errors_.Add(at + "\": " + message);
     return false;
   }
@@ -261,7 +263,7 @@ class ContentReader final : public FieldReader, public CallReader {
     for (const std::string& n : names)
       if (n.empty())
         return Fail("expected an object path (\"Canvas/HUD\"), found " +
-                    (path.empty() ? std::string("an empty string") : Quote(path)));
+                    (path.empty() ? std::string("an empty string") : Quoted(path)));
     std::vector<GameObject*> found;
     auto add = [](const Scope::ByName& index, const std::string& name,
                   std::vector<GameObject*>& to) {
@@ -276,9 +278,9 @@ class ContentReader final : public FieldReader, public CallReader {
         add(scope_.ChildrenByName(g), names[i], next);
       found.swap(next);
     }
-    if (found.empty()) return Fail("no object at " + Quote(path) + " in this " + scope_.kind);
+    if (found.empty()) return Fail("no object at " + Quoted(path) + " in this " + scope_.kind);
     if (found.size() > 1)
-      return Fail("the path " + Quote(path) + " matches " + std::to_string(found.size()) +
+      return Fail("the path " + Quoted(path) + " matches " + std::to_string(found.size()) +
                   " objects: sibling names on a referenced path must be unique");
     out = found[0];
     return true;
@@ -393,7 +395,7 @@ void Builder::SetFields() {
     for (const auto& [field, value] : p.node->fields) {
       const FieldInfo* info = p.node->cls->FindField(field);
       if (!info) continue;  // reported while parsing
-      reader.Begin(value, p.doc->file + ": object " + Quote(*p.objectPath) + ", component " +
+      reader.Begin(value, p.doc->file + ": object " + Quoted(*p.objectPath) + ", component " +
                               p.node->type + ", field \"" + field);
       const size_t before = errors_.lines.size();
       if (!info->read(*p.component, reader) && errors_.lines.size() == before)
@@ -404,7 +406,7 @@ void Builder::SetFields() {
       for (const FieldInfo& f : cls->fields)
         if (f.check)
           if (std::string wrong = f.check(*p.component); !wrong.empty())
-            errors_.Add(p.doc->file + ": object " + Quote(*p.objectPath) + ", component " +
+            errors_.Add(p.doc->file + ": object " + Quoted(*p.objectPath) + ", component " +
                         p.node->type + ", field \"" + f.name + "\": " + wrong);
   }
 }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Template.h"
@@ -146,10 +147,6 @@ const std::vector<std::string> kObjectKeys = {"name",     "tag",   "active",    
 const std::vector<std::string> kInstanceKeys = {"template", "name",     "tag",   "active",
                                                 "position", "rotation", "scale", "components"};
 
-std::string Quote(const std::string& s) {
-  return "\"" + s + "\"";
-}
-
 // Edit distance, for "did you mean" hints on misspelt names.
 size_t Distance(const std::string& a, const std::string& b) {
   std::vector<size_t> row(b.size() + 1);
@@ -176,7 +173,7 @@ std::string Hint(const std::string& wrong, const std::vector<std::string>& candi
     size_t d = Distance(wrong, c);
     if (d < bestDistance) bestDistance = d, best = c;
   }
-  return best.empty() ? "" : " (did you mean " + Quote(best) + "?)";
+  return best.empty() ? "" : " (did you mean " + Quoted(best) + "?)";
 }
 
 std::vector<std::string> FieldNames(const ClassInfo* cls) {
@@ -202,7 +199,7 @@ class Parser {
       return;
     }
     for (auto it = top.begin(); it != top.end(); ++it)
-      if (it.key() != "objects") Fail(file_ + ": unknown key " + Quote(it.key()) + " at the top");
+      if (it.key() != "objects") Fail(file_ + ": unknown key " + Quoted(it.key()) + " at the top");
     auto objects = top.find("objects");
     if (objects == top.end()) {
       Fail(file_ + ": expected an \"objects\" list at the top");
@@ -230,7 +227,7 @@ class Parser {
 
  private:
   void Fail(std::string line) { errors_.Add(std::move(line)); }
-  std::string At(const std::string& path) const { return file_ + ": object " + Quote(path); }
+  std::string At(const std::string& path) const { return file_ + ": object " + Quoted(path); }
 
   bool Parse(const std::string& text, Json& out) {
     JsonBuilder builder(out);
@@ -266,7 +263,7 @@ class Parser {
       return false;
     }
     for (const std::string& k : builder.duplicates)
-      Fail(file_ + ": the key " + Quote(k) + " appears twice in one object");
+      Fail(file_ + ": the key " + Quoted(k) + " appears twice in one object");
     return true;
   }
 
@@ -326,7 +323,7 @@ class Parser {
              ": a template instance takes no \"children\" (it may set name, tag, active, "
              "position, rotation, scale and add components)");
       else
-        Fail(at + ": unknown key " + Quote(it.key()) + Hint(it.key(), allowed));
+        Fail(at + ": unknown key " + Quoted(it.key()) + Hint(it.key(), allowed));
     }
 
     if (auto it = j.find("tag"); it != j.end()) {
@@ -387,7 +384,7 @@ class Parser {
       std::string chain;
       for (; it != reading.end(); ++it)
         chain += *it + " -> ";
-      pending.push_back("template " + Quote(node.templatePath) + " includes itself (" + chain +
+      pending.push_back("template " + Quoted(node.templatePath) + " includes itself (" + chain +
                         node.templatePath + ")");
       return;
     }
@@ -428,7 +425,7 @@ class Parser {
       std::vector<std::string> names;
       for (const ClassInfo* c : Registry::Get().All())
         if (c->factory) names.push_back(c->name);
-      Fail(where + ": unknown component type " + Quote(out.type) + Hint(out.type, names));
+      Fail(where + ": unknown component type " + Quoted(out.type) + Hint(out.type, names));
       return false;
     }
     if (!out.cls->factory) {
@@ -438,7 +435,7 @@ class Parser {
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() == "type") continue;
       if (!out.cls->FindField(it.key())) {
-        Fail(where + ": unknown field " + Quote(it.key()) + Hint(it.key(), FieldNames(out.cls)));
+        Fail(where + ": unknown field " + Quoted(it.key()) + Hint(it.key(), FieldNames(out.cls)));
         continue;
       }
       out.fields.emplace_back(it.key(), it.value());

@@ -18,7 +18,6 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Resource.h"
-#include "platform/core/Text.h"
 
 namespace platform {
 
@@ -65,10 +64,6 @@ class Sprite : public Resource {
   // False with `error` (without a file name) for anything that is not a PNG of sane size.
   static bool ReadPngSize(const std::vector<std::uint8_t>& bytes, int& width, int& height,
                           std::string& error);
-  // The shared parser (platform/core/Text.h), under the name game code calls.
-  static bool ParseHexColour(const std::string& text, Colour& out) {
-    return platform::ParseHexColour(text, out);
-  }
 
  private:
   std::vector<std::uint8_t> pixels_;

@@ -222,6 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"NegativeNan", std::bit_cast<float>(0xffc00000u)}),
     RowName());
 
+// "F0", "F1", ...: built by appending, which g++ 12 does not misread as overlapping copies.
+std::string FloatKey(size_t i) {
+  std::string key = "F";
+  key += std::to_string(i);
+  return key;
+}
+
 // Every float written reads back with the same bits, over a sample of the whole bit space (one
 // pattern in 65521, every sign, exponent and NaN range) and the neighbours of each boundary.
 TEST_F(StoreTest, FloatsAcrossTheBitSpaceRoundTripBitExactly) {
@@ -237,14 +244,14 @@ TEST_F(StoreTest, FloatsAcrossTheBitSpaceRoundTripBitExactly) {
   {
     PreferenceStore store(dirName());
     for (size_t i = 0; i < patterns.size(); ++i)
-      store.SetFloat("F" + std::to_string(i), std::bit_cast<float>(patterns[i]));
+      store.SetFloat(FloatKey(i), std::bit_cast<float>(patterns[i]));
     ASSERT_TRUE(store.Save());
   }
   PreferenceStore store(dirName());
   ASSERT_EQ(store.Size(), patterns.size());
   int wrong = 0;
   for (size_t i = 0; i < patterns.size() && wrong < 10; ++i) {
-    const uint32_t back = std::bit_cast<uint32_t>(store.GetFloat("F" + std::to_string(i), 7.0f));
+    const uint32_t back = std::bit_cast<uint32_t>(store.GetFloat(FloatKey(i), 7.0f));
     if (back != patterns[i]) {
       ++wrong;
       ADD_FAILURE() << std::hex << patterns[i] << " read back as " << back;

@@ -90,9 +90,12 @@ TEST_F(SceneLimits, ValuesUpToTheLimitAreRead) {
 
 TEST_F(SceneLimits, ObjectsNestedPastTheLimitAreOneLocatedError) {
   EXPECT_FALSE(Load(Scene(NestedObjects(kObjectDepth + 1))));
-  std::string path = "L" + std::to_string(kObjectDepth);
-  for (int i = kObjectDepth - 1; i >= 1; --i)
-    path += "/L" + std::to_string(i);
+  std::string path = "L";
+  path += std::to_string(kObjectDepth);
+  for (int i = kObjectDepth - 1; i >= 1; --i) {
+    path += "/L";
+    path += std::to_string(i);
+  }
   EXPECT_TRUE(w.logged("assets/scenes/Deep.json: object \"" + path +
                        "\", \"children\": objects nest deeper than 32 levels"))
       << w.log();

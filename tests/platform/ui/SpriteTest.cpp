@@ -63,16 +63,6 @@ TEST(SpritePng, ReadsTheSizeFromTheHeaderOrSaysWhatIsWrong) {
   }
 }
 
-TEST(SpriteColour, ParsesHexColours) {
-  Colour c;
-  ASSERT_TRUE(Sprite::ParseHexColour("#5A8987", c));
-  EXPECT_EQ(c, (Colour{0x5a / 255.0f, 0x89 / 255.0f, 0x87 / 255.0f, 1}));
-  ASSERT_TRUE(Sprite::ParseHexColour("#ff000080", c));
-  EXPECT_EQ(c, (Colour{1, 0, 0, 128 / 255.0f}));
-  for (const char* bad : {"", "5A8987", "#5A898", "#5A89871", "#GG0000"})
-    EXPECT_FALSE(Sprite::ParseHexColour(bad, c)) << bad;
-}
-
 // An assets folder of its own for the loader tests.
 class SpriteLoading : public ::testing::Test {
  protected:
