@@ -36,7 +36,7 @@ std::string SceneText(int objects) {
             std::to_string(g) +
             "\", \"fontSize\": 24 } ] },\n"
             "  { \"name\": \"Press\", \"components\": [ { \"type\": \"RectLayout\" }, "
-            "{ \"type\": \"Image\", \"color\": [0.2, 0.5, 0.2, 1] }, { \"type\": \"Button\", "
+            "{ \"type\": \"Image\", \"colour\": [0.2, 0.5, 0.2, 1] }, { \"type\": \"Button\", "
             "\"onClick\": [ { \"target\": \"" +
             other + "/Press\", \"method\": \"Button.Press\" } ] } ] } ] }";
   }
