@@ -83,8 +83,10 @@ if(TARGET morvak)
   add_test(NAME app.screenshot_size
            COMMAND sh -c "rm -f \"$2\" && \"$1\" --data-dir \"$3\" --screenshot \"$2\" --frames 2 --size 320x200 --scene Menu && od -An -tx1 -j16 -N8 \"$2\""
                    app $<TARGET_FILE:morvak> ${PROJECT_BINARY_DIR}/app-size.png ${PROJECT_BINARY_DIR}/app-size-data)
+  # This run opens the GL driver; Mesa's own allocations are still held when it unloads at
+  # exit, which the leak checker of a sanitizer build would report as ours.
   set_tests_properties(app.screenshot_size PROPERTIES TIMEOUT 60
-    ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}"
+    ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS};ASAN_OPTIONS=detect_leaks=0"
     PASS_REGULAR_EXPRESSION "00 00 01 40 00 00 00 c8")
   add_test(NAME app.missing_value COMMAND morvak --headless --seed)
   set_tests_properties(app.missing_value PROPERTIES WILL_FAIL TRUE)

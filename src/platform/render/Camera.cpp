@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/RenderList.h"
 
 namespace platform {
 namespace {
@@ -27,13 +28,24 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::FindMain(const World& world) {
+  const RenderList* list = world.FindService<RenderList>();
+  if (!list) return nullptr;  // no camera was ever enabled here
   Camera* first = nullptr;
-  for (Camera* c : world.FindObjectsOfType<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (const Ref<Camera>& ref : list->cameras()) {
+    Camera* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
     if (c->CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }
   return first;
+}
+
+void Camera::OnEnable() {
+  world()->GetService<RenderList>().Add(this);
+}
+
+void Camera::OnDisable() {
+  world()->GetService<RenderList>().Remove(this);
 }
 
 Matrix4 Camera::ViewMatrix() const {

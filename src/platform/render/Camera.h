@@ -26,6 +26,9 @@ class Camera : public Behaviour {
   static Camera* main();
   static Camera* FindMain(const World& world);
 
+  void OnEnable() override;
+  void OnDisable() override;
+
   Matrix4 ViewMatrix() const;
   Matrix4 ProjectionMatrix(float aspect) const;
   // A world point in viewport space: x and y from 0 (left, bottom) to 1 (right, top), z the

@@ -3,6 +3,7 @@
 
 #include "platform/core/World.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/RenderList.h"
 
 namespace platform {
 namespace {
@@ -14,9 +15,19 @@ const bool kLightRegistered = RegisterClass<Light>("Light", [](ClassBuilder<Ligh
 }  // namespace
 
 Light* Light::FindSun(const World& world) {
-  for (Light* l : world.FindObjectsOfType<Light>())
-    if (l->isActiveAndEnabled()) return l;
+  const RenderList* list = world.FindService<RenderList>();
+  if (!list) return nullptr;  // no light was ever enabled here
+  for (const Ref<Light>& l : list->lights())
+    if (l && l->isActiveAndEnabled()) return l.get();
   return nullptr;
+}
+
+void Light::OnEnable() {
+  world()->GetService<RenderList>().Add(this);
+}
+
+void Light::OnDisable() {
+  world()->GetService<RenderList>().Remove(this);
 }
 
 }  // namespace platform

@@ -14,8 +14,12 @@ class Light : public Behaviour {
   Colour colour{1.0f, 0.96f, 0.88f, 1};
   float intensity = 1;
 
-  // The first active, enabled light of the world, or null.
+  // The first enabled light of the world on an active object, or null (from the render
+  // list, not a scan of the world).
   static Light* FindSun(const World& world);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace platform

@@ -87,7 +87,7 @@ void Settle(const ModelData& model, PoseAngles& p) {
   }
   if (rig.tail >= 0 && measure(rig.tailTip) < kClear) {
     const float base = p.bone[rig.tail].x;
-    float lo = 0, hi = 150;  // degrees of extra lift
+    float lo = 0, hi = 150;        // degrees of extra lift
     for (int i = 0; i < 8; ++i) {  // to within 0.6 degrees
       float mid = (lo + hi) * 0.5f;
       p.bone[rig.tail].x = base + mid;
@@ -200,6 +200,62 @@ PoseAngles PoseAngles::Blend(const PoseAngles& a, const PoseAngles& b, float t) 
   return r;
 }
 
+namespace {
+
+// The poses that take more than a few lines, one each.
+void AttackPose(PoseAngles& p, const AnimalRig& rig, float time) {
+  // A lunge every 0.8 s: the body rears and surges forward, the forelegs reach out.
+  float phase = std::fmod(time, 0.8f) / 0.8f;
+  float s = std::sin(phase * Mathf::PI);
+  p.rootOffset.z = 0.22f * rig.length * s;
+  p.rootOffset.y = 0.12f * rig.hipHeight * s;
+  p.rootEuler.x = -16.0f * s;
+  SetBone(p, rig.legs[0], {-55.0f * s, 0, -8.0f * s});
+  SetBone(p, rig.legs[1], {-55.0f * s, 0, 8.0f * s});
+  SetBone(p, rig.legs[2], {20.0f * s, 0, 0});
+  SetBone(p, rig.legs[3], {20.0f * s, 0, 0});
+  SetBone(p, rig.neck, {-10.0f * s, 0, 0});
+  SetBone(p, rig.head, {-18.0f * s, 0, 0});
+  SetBone(p, rig.tail, {30.0f * s, 0, 0});
+}
+
+void SleepPose(PoseAngles& p, const AnimalRig& rig, float time) {
+  // Lying on the belly, legs folded under, head low, tail curled to one side.
+  p.rootOffset.y = -rig.bellyHeight * 0.95f + std::sin(time * 1.1f) * 0.004f;
+  SetBone(p, rig.legs[0], {-80.0f, 0, 0});
+  SetBone(p, rig.legs[1], {-80.0f, 0, 0});
+  SetBone(p, rig.legs[2], {80.0f, 0, 0});
+  SetBone(p, rig.legs[3], {80.0f, 0, 0});
+  SetBone(p, rig.neck, {rig.neckUp * 0.8f + 10.0f, 0, 0});
+  SetBone(p, rig.head, {12.0f, 15.0f, 0});
+  SetBone(p, rig.tail, {-25.0f, 55.0f, 0});
+}
+
+void JumpPose(PoseAngles& p, const AnimalRig& rig) {
+  // In the air: forelegs reaching forward, hind legs stretched back, tail out behind.
+  SetBone(p, rig.legs[0], {-45.0f, 0, 0});
+  SetBone(p, rig.legs[1], {-40.0f, 0, 0});
+  SetBone(p, rig.legs[2], {50.0f, 0, 0});
+  SetBone(p, rig.legs[3], {45.0f, 0, 0});
+  p.rootEuler.x = -8.0f;
+  SetBone(p, rig.tail, {15.0f, 0, 0});
+}
+
+void DeadPose(PoseAngles& p, const AnimalRig& rig) {
+  // On its side: the body rests on its flank, legs stiff, head and tail limp.
+  p.rootEuler.z = 90.0f;
+  p.rootOffset.y = rig.bodyRadius - rig.hipHeight;
+  SetBone(p, rig.legs[0], {-15.0f, 0, 0});
+  SetBone(p, rig.legs[1], {-25.0f, 0, 0});
+  SetBone(p, rig.legs[2], {15.0f, 0, 0});
+  SetBone(p, rig.legs[3], {25.0f, 0, 0});
+  SetBone(p, rig.neck, {10.0f, 0, 0});
+  SetBone(p, rig.head, {0, 0, -20.0f});
+  SetBone(p, rig.tail, {-20.0f, 0, 0});
+}
+
+}  // namespace
+
 PoseAngles ComputePose(const ModelData& model, Pose pose, float time) {
   PoseAngles p;
   if (!model.animal) return p;
@@ -222,22 +278,9 @@ PoseAngles ComputePose(const ModelData& model, Pose pose, float time) {
       SetBone(p, rig.neck, {12.0f, 0, 0});
       SetBone(p, rig.tail, {18.0f, std::sin(time * 2 * Mathf::PI * 1.8f * stepHz) * 8.0f, 0});
       break;
-    case Pose::Attack: {
-      // A lunge every 0.8 s: the body rears and surges forward, the forelegs reach out.
-      float phase = std::fmod(time, 0.8f) / 0.8f;
-      float s = std::sin(phase * Mathf::PI);
-      p.rootOffset.z = 0.22f * rig.length * s;
-      p.rootOffset.y = 0.12f * rig.hipHeight * s;
-      p.rootEuler.x = -16.0f * s;
-      SetBone(p, rig.legs[0], {-55.0f * s, 0, -8.0f * s});
-      SetBone(p, rig.legs[1], {-55.0f * s, 0, 8.0f * s});
-      SetBone(p, rig.legs[2], {20.0f * s, 0, 0});
-      SetBone(p, rig.legs[3], {20.0f * s, 0, 0});
-      SetBone(p, rig.neck, {-10.0f * s, 0, 0});
-      SetBone(p, rig.head, {-18.0f * s, 0, 0});
-      SetBone(p, rig.tail, {30.0f * s, 0, 0});
+    case Pose::Attack:
+      AttackPose(p, rig, time);
       break;
-    }
     case Pose::Eat:
       // Head down to the ground, chewing.
       SetBone(p, rig.neck, {rig.neckUp + 45.0f, 0, 0});
@@ -247,36 +290,13 @@ PoseAngles ComputePose(const ModelData& model, Pose pose, float time) {
       SetBone(p, rig.tail, {0, std::sin(time * 1.3f) * 10.0f, 0});
       break;
     case Pose::Sleep:
-      // Lying on the belly, legs folded under, head low, tail curled to one side.
-      p.rootOffset.y = -rig.bellyHeight * 0.95f + std::sin(time * 1.1f) * 0.004f;
-      SetBone(p, rig.legs[0], {-80.0f, 0, 0});
-      SetBone(p, rig.legs[1], {-80.0f, 0, 0});
-      SetBone(p, rig.legs[2], {80.0f, 0, 0});
-      SetBone(p, rig.legs[3], {80.0f, 0, 0});
-      SetBone(p, rig.neck, {rig.neckUp * 0.8f + 10.0f, 0, 0});
-      SetBone(p, rig.head, {12.0f, 15.0f, 0});
-      SetBone(p, rig.tail, {-25.0f, 55.0f, 0});
+      SleepPose(p, rig, time);
       break;
     case Pose::Jump:
-      // In the air: forelegs reaching forward, hind legs stretched back, tail out behind.
-      SetBone(p, rig.legs[0], {-45.0f, 0, 0});
-      SetBone(p, rig.legs[1], {-40.0f, 0, 0});
-      SetBone(p, rig.legs[2], {50.0f, 0, 0});
-      SetBone(p, rig.legs[3], {45.0f, 0, 0});
-      p.rootEuler.x = -8.0f;
-      SetBone(p, rig.tail, {15.0f, 0, 0});
+      JumpPose(p, rig);
       break;
     case Pose::Dead:
-      // On its side: the body rests on its flank, legs stiff, head and tail limp.
-      p.rootEuler.z = 90.0f;
-      p.rootOffset.y = rig.bodyRadius - rig.hipHeight;
-      SetBone(p, rig.legs[0], {-15.0f, 0, 0});
-      SetBone(p, rig.legs[1], {-25.0f, 0, 0});
-      SetBone(p, rig.legs[2], {15.0f, 0, 0});
-      SetBone(p, rig.legs[3], {25.0f, 0, 0});
-      SetBone(p, rig.neck, {10.0f, 0, 0});
-      SetBone(p, rig.head, {0, 0, -20.0f});
-      SetBone(p, rig.tail, {-20.0f, 0, 0});
+      DeadPose(p, rig);
       break;
   }
   Settle(model, p);

@@ -36,9 +36,9 @@ bool ColourField(Reader& r, const json& obj, const char* key, Colour& out, const
   return look_file::ColourMember(r, obj, key, out, at, required);
 }
 
-bool ReadPart(Reader& r, const json& p, const std::string& at, ModelPart& out) {
+// What every part has: its shape, its colour ("coat" or a fixed colour) and its bone.
+bool ReadPartLook(Reader& r, const json& p, const std::string& at, ModelPart& out) {
   using Shape = ModelPart::Shape;
-  if (!r.Object(p, at)) return false;
   if (!Choice<Shape>(r, p, "shape",
                      {{"frustum", Shape::Frustum},
                       {"ellipsoid", Shape::Ellipsoid},
@@ -57,7 +57,12 @@ bool ReadPart(Reader& r, const json& p, const std::string& at, ModelPart& out) {
     out.coat = true;
   else if (!look_file::ToColour(r, *colour, out.colour, r.Join(at, "colour")))
     return false;
-  if (!r.String(p, "bone", out.bone, at)) return false;
+  return r.String(p, "bone", out.bone, at);
+}
+
+// The members that belong to the part's shape, and only those.
+bool ReadShapeFields(Reader& r, const json& p, const std::string& at, ModelPart& out) {
+  using Shape = ModelPart::Shape;
   const auto vec = [&](const char* key, Vector3& v) {
     return look_file::Vector(r, p, key, v, at, true);
   };
@@ -117,10 +122,15 @@ bool ReadPart(Reader& r, const json& p, const std::string& at, ModelPart& out) {
       ok = r.OnlyKeys(p, {"shape", "colour", "bone", "corners", "inside"}, at) && corners(4);
       break;
   }
-  if (ok && (out.sides < 3 || out.sides > 64))
-    ok = r.Fail(at, "'sides' (or 'slices') must be 3 to 64");
-  if (ok && (out.stacks < 2 || out.stacks > 32)) ok = r.Fail(at, "'stacks' must be 2 to 32");
   return ok;
+}
+
+bool ReadPart(Reader& r, const json& p, const std::string& at, ModelPart& out) {
+  if (!r.Object(p, at) || !ReadPartLook(r, p, at, out) || !ReadShapeFields(r, p, at, out))
+    return false;
+  if (out.sides < 3 || out.sides > 64) return r.Fail(at, "'sides' (or 'slices') must be 3 to 64");
+  if (out.stacks < 2 || out.stacks > 32) return r.Fail(at, "'stacks' must be 2 to 32");
+  return true;
 }
 
 bool ReadParts(Reader& r, const json& doc, ModelRecipe& out) {
@@ -135,40 +145,44 @@ bool ReadParts(Reader& r, const json& doc, ModelRecipe& out) {
   return true;
 }
 
-bool ReadAnimal(Reader& r, const json& a, AnimalRecipe& s) {
-  using Ears = AnimalRecipe::Ears;
-  using Tail = AnimalRecipe::Tail;
+// The animal's member `key`, an object holding only `keys`; null (with the error told) when
+// it is missing or not so.
+const json* AnimalMember(Reader& r, const json& a, const char* key,
+                         std::initializer_list<const char*> keys) {
   const std::string at = "animal";
-  if (!r.Object(a, at) ||
-      !r.OnlyKeys(a, {"body", "legs", "neck", "head", "tail", "colours", "features"}, at))
-    return false;
-  // Each body part is an object of its own; all of them are required.
-  const auto part = [&](const char* key, std::initializer_list<const char*> keys) -> const json* {
-    auto it = a.find(key);
-    if (it == a.end()) {
-      r.Fail(at, std::string("'") + key + "' is missing");
-      return nullptr;
-    }
-    if (!r.Object(*it, r.Join(at, key)) || !r.OnlyKeys(*it, keys, r.Join(at, key))) return nullptr;
-    return &*it;
-  };
-  const json* body = part("body", {"length", "height", "width"});
+  auto it = a.find(key);
+  if (it == a.end()) {
+    r.Fail(at, std::string("'") + key + "' is missing");
+    return nullptr;
+  }
+  if (!r.Object(*it, r.Join(at, key)) || !r.OnlyKeys(*it, keys, r.Join(at, key))) return nullptr;
+  return &*it;
+}
+
+// The sizes of the body, legs and neck.
+bool ReadTrunk(Reader& r, const json& a, AnimalRecipe& s) {
+  const json* body = AnimalMember(r, a, "body", {"length", "height", "width"});
   if (!body || !r.Number(*body, "length", s.length, "animal.body") ||
       !r.Number(*body, "height", s.bodyH, "animal.body") ||
       !r.Number(*body, "width", s.bodyW, "animal.body"))
     return false;
-  const json* legs = part("legs", {"length", "radius", "splayed", "bigHind"});
+  const json* legs = AnimalMember(r, a, "legs", {"length", "radius", "splayed", "bigHind"});
   if (!legs || !r.Number(*legs, "length", s.legLen, "animal.legs") ||
       !r.Number(*legs, "radius", s.legR, "animal.legs") ||
       !r.Bool(*legs, "splayed", s.splayedLegs, "animal.legs") ||
       !r.Bool(*legs, "bigHind", s.bigHindLegs, "animal.legs"))
     return false;
-  const json* neck = part("neck", {"length", "rise", "radius"});
-  if (!neck || !r.Number(*neck, "length", s.neckLen, "animal.neck") ||
-      !r.Number(*neck, "rise", s.neckUp, "animal.neck") ||
-      !r.Number(*neck, "radius", s.neckR, "animal.neck"))
-    return false;
-  const json* head = part("head", {"length", "height", "width", "ears"});
+  const json* neck = AnimalMember(r, a, "neck", {"length", "rise", "radius"});
+  return neck && r.Number(*neck, "length", s.neckLen, "animal.neck") &&
+         r.Number(*neck, "rise", s.neckUp, "animal.neck") &&
+         r.Number(*neck, "radius", s.neckR, "animal.neck");
+}
+
+// The head with its ears, and the tail.
+bool ReadEnds(Reader& r, const json& a, AnimalRecipe& s) {
+  using Ears = AnimalRecipe::Ears;
+  using Tail = AnimalRecipe::Tail;
+  const json* head = AnimalMember(r, a, "head", {"length", "height", "width", "ears"});
   if (!head || !r.Number(*head, "length", s.headLen, "animal.head") ||
       !r.Number(*head, "height", s.headH, "animal.head") ||
       !r.Number(*head, "width", s.headW, "animal.head") ||
@@ -179,26 +193,29 @@ bool ReadAnimal(Reader& r, const json& a, AnimalRecipe& s) {
                      {"long", Ears::Long}},
                     s.ears, "animal.head"))
     return false;
-  const json* tail = part("tail", {"length", "radius", "droop", "style"});
-  if (!tail || !r.Number(*tail, "length", s.tailLen, "animal.tail") ||
-      !r.Number(*tail, "radius", s.tailR, "animal.tail") ||
-      !r.Number(*tail, "droop", s.tailDroop, "animal.tail") ||
-      !Choice<Tail>(r, *tail, "style",
-                    {{"plain", Tail::Plain}, {"tuft", Tail::Tuft}, {"puff", Tail::Puff}}, s.tail,
-                    "animal.tail"))
-    return false;
-  const json* colours = part("colours", {"coat", "legs", "muzzle", "accent", "feet", "eyes"});
+  const json* tail = AnimalMember(r, a, "tail", {"length", "radius", "droop", "style"});
+  return tail && r.Number(*tail, "length", s.tailLen, "animal.tail") &&
+         r.Number(*tail, "radius", s.tailR, "animal.tail") &&
+         r.Number(*tail, "droop", s.tailDroop, "animal.tail") &&
+         Choice<Tail>(r, *tail, "style",
+                      {{"plain", Tail::Plain}, {"tuft", Tail::Tuft}, {"puff", Tail::Puff}}, s.tail,
+                      "animal.tail");
+}
+
+bool ReadAnimalColours(Reader& r, const json& a, AnimalRecipe& s) {
+  const json* colours =
+      AnimalMember(r, a, "colours", {"coat", "legs", "muzzle", "accent", "feet", "eyes"});
   const std::string ca = "animal.colours";
-  if (!colours || !ColourField(r, *colours, "coat", s.coat, ca, true) ||
-      !ColourField(r, *colours, "legs", s.legs, ca, true) ||
-      !ColourField(r, *colours, "muzzle", s.muzzle, ca, true) ||
-      !ColourField(r, *colours, "accent", s.accent, ca, true) ||
-      !ColourField(r, *colours, "feet", s.feet, ca) ||
-      !ColourField(r, *colours, "eyes", s.eyes, ca))
-    return false;
-  for (float v : {s.length, s.bodyH, s.bodyW, s.legLen, s.legR, s.neckR, s.headLen, s.headH,
-                  s.headW, s.tailR})
-    if (v <= 0) return r.Fail(at, "every size must be above 0");
+  return colours && ColourField(r, *colours, "coat", s.coat, ca, true) &&
+         ColourField(r, *colours, "legs", s.legs, ca, true) &&
+         ColourField(r, *colours, "muzzle", s.muzzle, ca, true) &&
+         ColourField(r, *colours, "accent", s.accent, ca, true) &&
+         ColourField(r, *colours, "feet", s.feet, ca) &&
+         ColourField(r, *colours, "eyes", s.eyes, ca);
+}
+
+// The optional list of feature names (antlers, mane ...), each switching its flag on.
+bool ReadFeatures(Reader& r, const json& a, AnimalRecipe& s) {
   auto features = a.find("features");
   if (features == a.end()) return true;
   if (!r.List(*features, "animal.features")) return false;
@@ -218,6 +235,19 @@ bool ReadAnimal(Reader& r, const json& a, AnimalRecipe& s) {
     if (!found) return r.Fail(fat, "unknown feature \"" + f.get<std::string>() + "\"");
   }
   return true;
+}
+
+bool ReadAnimal(Reader& r, const json& a, AnimalRecipe& s) {
+  const std::string at = "animal";
+  if (!r.Object(a, at) ||
+      !r.OnlyKeys(a, {"body", "legs", "neck", "head", "tail", "colours", "features"}, at))
+    return false;
+  // Each body part is an object of its own; all of them are required.
+  if (!ReadTrunk(r, a, s) || !ReadEnds(r, a, s) || !ReadAnimalColours(r, a, s)) return false;
+  for (float v : {s.length, s.bodyH, s.bodyW, s.legLen, s.legR, s.neckR, s.headLen, s.headH,
+                  s.headW, s.tailR})
+    if (v <= 0) return r.Fail(at, "every size must be above 0");
+  return ReadFeatures(r, a, s);
 }
 
 bool ReadRecipe(Reader& r, const json& doc, ModelRecipe& out) {

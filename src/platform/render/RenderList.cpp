@@ -1,6 +1,8 @@
 // The enabled look components of a world.
 #include "platform/render/RenderList.h"
 
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/TerrainRenderer.h"
 
@@ -26,6 +28,18 @@ void RenderList::Add(TerrainRenderer* r) {
 }
 void RenderList::Remove(TerrainRenderer* r) {
   Drop(terrains_, r);
+}
+void RenderList::Add(Light* l) {
+  lights_.emplace_back(l);
+}
+void RenderList::Remove(Light* l) {
+  Drop(lights_, l);
+}
+void RenderList::Add(Camera* c) {
+  cameras_.emplace_back(c);
+}
+void RenderList::Remove(Camera* c) {
+  Drop(cameras_, c);
 }
 
 }  // namespace platform

@@ -208,43 +208,67 @@ void DesktopInput::Handle(const SDL_Event& e, Window& window) {
         drags_.clear();
       }
       break;
-    case SDL_MOUSEMOTION: {
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, handled as a finger
-      Vector2 p = FromWindow(window, e.motion.x, e.motion.y);
-      in.SetPointer(p);
-      Move(kMouseFinger, p);
-      break;
-    }
+    case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-      Vector2 p = FromWindow(window, e.button.x, e.button.y);
-      in.SetPointer(p);
-      in.SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
-      if (b == 0) {
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-          Press(kMouseFinger, p);
-        else
-          Lift(kMouseFinger, p);
-      }
+    case SDL_MOUSEBUTTONUP:
+      HandleMouse(e, window);
       break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      int id = FingerId(e.tfinger.fingerId);
-      Vector2 p = FromTouch(window, e.tfinger.x, e.tfinger.y);
-      bool down = e.type != SDL_FINGERUP;
-      in.SetTouch(id, p, down);
-      if (e.type == SDL_FINGERDOWN) Press(id, p);
-      if (e.type == SDL_FINGERMOTION) Move(id, p);
-      if (e.type == SDL_FINGERUP) {
-        Lift(id, p);
-        fingerIds_.erase(e.tfinger.fingerId);
-      }
+    case SDL_FINGERUP:
+      HandleFinger(e, window);
       break;
-    }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      HandleController(e);
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopInput::HandleMouse(const SDL_Event& e, Window& window) {
+  InputService& in = world_.GetService<InputService>();
+  if (e.type == SDL_MOUSEMOTION) {
+    if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // a finger, handled as a finger
+    Vector2 p = FromWindow(window, e.motion.x, e.motion.y);
+    in.SetPointer(p);
+    Move(kMouseFinger, p);
+    return;
+  }
+  if (e.button.which == SDL_TOUCH_MOUSEID) return;
+  int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+  Vector2 p = FromWindow(window, e.button.x, e.button.y);
+  in.SetPointer(p);
+  in.SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+  if (b == 0) {
+    if (e.type == SDL_MOUSEBUTTONDOWN)
+      Press(kMouseFinger, p);
+    else
+      Lift(kMouseFinger, p);
+  }
+}
+
+void DesktopInput::HandleFinger(const SDL_Event& e, Window& window) {
+  InputService& in = world_.GetService<InputService>();
+  int id = FingerId(e.tfinger.fingerId);
+  Vector2 p = FromTouch(window, e.tfinger.x, e.tfinger.y);
+  bool down = e.type != SDL_FINGERUP;
+  in.SetTouch(id, p, down);
+  if (e.type == SDL_FINGERDOWN) Press(id, p);
+  if (e.type == SDL_FINGERMOTION) Move(id, p);
+  if (e.type == SDL_FINGERUP) {
+    Lift(id, p);
+    fingerIds_.erase(e.tfinger.fingerId);
+  }
+}
+
+void DesktopInput::HandleController(const SDL_Event& e) {
+  InputService& in = world_.GetService<InputService>();
+  switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
         controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
@@ -279,14 +303,11 @@ void DesktopInput::Handle(const SDL_Event& e, Window& window) {
       }
       break;
     }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
+    default: {  // a button
       KeyCode k = MapButton(e.cbutton.button);
       if (k != KeyCode::None) in.SetKey(k, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
-    default:
-      break;
   }
 }
 

@@ -37,6 +37,10 @@ class DesktopInput {
   static constexpr int kMouseFinger = -1;
 
  private:
+  // One kind of event each, from Handle.
+  void HandleMouse(const SDL_Event& event, Window& window);
+  void HandleFinger(const SDL_Event& event, Window& window);
+  void HandleController(const SDL_Event& event);
   void Press(int finger, Vector2 pos);
   void Move(int finger, Vector2 pos);
   void Lift(int finger, Vector2 pos);

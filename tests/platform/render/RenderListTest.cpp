@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/TerrainRenderer.h"
@@ -41,6 +43,36 @@ TEST(RenderList, FollowsRenderersAsTheyComeAndGo) {
   w.step();
   ASSERT_EQ(Live(list.models()), 1u);
   EXPECT_EQ(list.models()[0].get(), a);
+}
+
+// The main camera and the sun come from the list too: a tagged camera wins over an earlier
+// untagged one, a disabled or destroyed one is passed over, and a world without any has none.
+TEST(RenderList, FindsTheMainCameraAndTheSunWithoutAScan) {
+  testing_support::TestWorld w;
+  EXPECT_EQ(Camera::FindMain(w.world()), nullptr);
+  EXPECT_EQ(Light::FindSun(w.world()), nullptr);
+  auto* side = w->CreateGameObject("Side")->AddComponent<Camera>();
+  GameObject* mainObj = w->CreateGameObject("Main Camera");
+  mainObj->tag = "MainCamera";
+  auto* main = mainObj->AddComponent<Camera>();
+  auto* sun = w->CreateGameObject("Sun")->AddComponent<Light>();
+  auto* moon = w->CreateGameObject("Moon")->AddComponent<Light>();
+  w.step();
+  EXPECT_EQ(Camera::FindMain(w.world()), main);
+  EXPECT_EQ(Light::FindSun(w.world()), sun);
+  main->SetEnabled(false);
+  EXPECT_EQ(Camera::FindMain(w.world()), side);
+  main->SetEnabled(true);
+  EXPECT_EQ(Camera::FindMain(w.world()), main);
+  sun->gameObject()->SetActive(false);
+  EXPECT_EQ(Light::FindSun(w.world()), moon);
+  w->Destroy(moon->gameObject());
+  w->Destroy(side->gameObject());
+  w.step();
+  EXPECT_EQ(Light::FindSun(w.world()), nullptr);
+  w->Destroy(mainObj);
+  w.step();
+  EXPECT_EQ(Camera::FindMain(w.world()), nullptr);
 }
 
 }  // namespace
