@@ -61,15 +61,22 @@ bool FloatsMatch(float a, float b) {
   return std::fabs(a - b) <= 1e-5f * std::max(std::fabs(a), std::fabs(b));
 }
 
-// The first live behaviour of a registered type (or of a class derived from it).
-Behaviour* FirstOfType(World& world, const ClassInfo* info, bool activeOnly) {
+// The live behaviour of a registered type (or of a class derived from it) that a scenario
+// means: the first one that is active and enabled, since a scene often holds several copies
+// of a type of which only one is in play (the chosen player animal); the first live one only
+// when none is active.
+Behaviour* FirstOfType(World& world, const ClassInfo* info) {
+  Behaviour* first = nullptr;
   for (GameObject* go : world.AllObjects()) {
-    if (activeOnly && !go->activeInHierarchy()) continue;
-    for (const auto& c : go->components())
-      if (c->IsAlive() && c->classInfo() && c->classInfo()->IsA(info))
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) return b;
+    for (const auto& c : go->components()) {
+      if (!c->IsAlive() || !c->classInfo() || !c->classInfo()->IsA(info)) continue;
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (!b) continue;
+      if (b->isActiveAndEnabled()) return b;
+      if (!first) first = b;
+    }
   }
-  return nullptr;
+  return first;
 }
 
 bool SplitTypeMember(const std::string& s, std::string& type, std::string& member) {
@@ -279,7 +286,7 @@ bool Call(Context& c, const Words& w, std::string& error) {
     target = dynamic_cast<Behaviour*>(go->GetComponentByTypeName(type));
     if (!target) return Fail(error, "call: no " + type + " on " + w[1]);
   } else {
-    target = FirstOfType(c.world(), info, false);
+    target = FirstOfType(c.world(), info);
     if (!target) return Fail(error, "call: no live " + type);
   }
   Value arg;
@@ -303,7 +310,7 @@ bool ExpectField(Context& c, const Words& w, std::string& error) {
   if (!info) return Fail(error, "expect-field: no registered type " + type);
   const FieldInfo* f = info->FindField(field);
   if (!f) return Fail(error, "expect-field: " + type + " has no field " + field);
-  Behaviour* b = FirstOfType(c.world(), info, false);
+  Behaviour* b = FirstOfType(c.world(), info);
   if (!b) return Fail(error, "expect-field: no live " + type);
   std::string got = f->format(*b);
   float a, e;

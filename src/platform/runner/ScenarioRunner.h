@@ -13,6 +13,8 @@
 //   click PATH                      click the button at PATH as a pointer would (an inactive
 //                                   or non-interactable one is ignored, with a log line)
 //   call TYPE.METHOD [ARG]          call a registered method on the first live behaviour
+//                                   of TYPE that is active and enabled (the first live one
+//                                   only when none is)
 //   call PATH TYPE.METHOD [ARG]     ... on the behaviour of that type on the object at PATH
 //   key-down KEY | key-up KEY       press or release a key (Escape, LeftShift, W ...)
 //   joystick X Y | touchpad X Y     hold a touch control at that value (0 0 releases it)
@@ -21,7 +23,8 @@
 //   expect-error "TEXT"             an error line containing TEXT is expected: by the end of the
 //                                   run one must have been logged
 //   expect-int KEY V | expect-float KEY V | expect-string KEY "V" | expect-absent KEY
-//   expect-field TYPE.FIELD V       a registered field of the first live behaviour of TYPE
+//   expect-field TYPE.FIELD V       a registered field of the first live behaviour of TYPE,
+//                                   chosen as for call
 //   expect-active PATH true|false   an object's activeInHierarchy
 //   expect-text PATH "TEXT"         a text label's text
 //   expect-played "CLIP" | expect-not-played "CLIP"

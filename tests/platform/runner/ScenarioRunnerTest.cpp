@@ -44,12 +44,27 @@ const bool kLogger = RegisterClass<Logger>("RunnerLogger", [](ClassBuilder<Logge
   c.Method("Error", &Logger::Error).Method("Warn", &Logger::Warn);
 });
 
-// Scenes made in code: "Arena" holds one Score on an object "Board".
+// Scenes made in code: "Arena" holds one Score on an object "Board". "Bench" puts a Score
+// (100 points) on an inactive object and another on a disabled one before the one in play;
+// "Dormant" holds only the inactive one.
 class FakeScenes : public SceneProvider {
  public:
-  bool HasScene(const std::string& name) const override { return name == "Arena"; }
-  bool LoadInto(World& world, const std::string&) override {
-    world.CreateGameObject("Board")->AddComponent<Score>();
+  bool HasScene(const std::string& name) const override {
+    return name == "Arena" || name == "Bench" || name == "Dormant";
+  }
+  bool LoadInto(World& world, const std::string& name) override {
+    if (name == "Arena") {
+      world.CreateGameObject("Board")->AddComponent<Score>();
+      return true;
+    }
+    GameObject* idle = world.CreateGameObject("Idle");
+    idle->AddComponent<Score>()->points = 100;
+    idle->SetActive(false);
+    if (name == "Dormant") return true;
+    Score* muted = world.CreateGameObject("Muted")->AddComponent<Score>();
+    muted->points = 100;
+    muted->SetEnabled(false);
+    world.CreateGameObject("Live")->AddComponent<Score>();
     return true;
   }
 };
@@ -127,6 +142,20 @@ expect-text Canvas/HealthText "60/ 100"
 expect-played "SFX/Jump"
 expect-not-played "SFX/Eat"
 expect-no-log "nothing like this"
+)");
+  EXPECT_EQ(r.code, 0) << r.out;
+}
+
+// A type named without a path means the copy in play, not an earlier one that is switched off.
+TEST(ScenarioRunnerTest, TypeCommandsPreferTheActiveBehaviour) {
+  Outcome r = Play(R"(load Bench
+expect-field RunnerScore.points 0
+call RunnerScore.Add 4
+expect-field RunnerScore.points 4
+load Dormant
+expect-field RunnerScore.points 100
+call RunnerScore.Add 1
+expect-field RunnerScore.points 101
 )");
   EXPECT_EQ(r.code, 0) << r.out;
 }
