@@ -14,19 +14,12 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Resources.h"
+#include "support/CodeScenes.h"
 #include "support/TestWorld.h"
 
 namespace audio_test {
 
-class Scenes : public platform::SceneProvider {
- public:
-  std::map<std::string, std::function<void(platform::World&)>> scenes;
-  bool HasScene(const std::string& name) const override { return scenes.count(name) > 0; }
-  bool LoadInto(platform::World& world, const std::string& name) override {
-    scenes.at(name)(world);
-    return true;
-  }
-};
+using Scenes = testing_support::CodeScenes;
 
 // The two players as a scene file places them.
 inline morvak::SoundScript* AddSoundPlayer(platform::World& world) {

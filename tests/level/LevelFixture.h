@@ -32,21 +32,14 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
+#include "support/CodeScenes.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace level_test {
 
 // Scenes made by functions, by name.
-class CodeScenes : public platform::SceneProvider {
- public:
-  std::map<std::string, std::function<void(platform::World&)>> scenes;
-  bool HasScene(const std::string& name) const override { return scenes.count(name) > 0; }
-  bool LoadInto(platform::World& world, const std::string& name) override {
-    scenes.at(name)(world);
-    return true;
-  }
-};
+using CodeScenes = testing_support::CodeScenes;
 
 struct LevelObjects {
   morvak::MorvakGameManager* manager = nullptr;

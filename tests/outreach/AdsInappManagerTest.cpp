@@ -19,6 +19,7 @@
 #include "platform/core/World.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/SceneLoader.h"
+#include "support/CodeScenes.h"
 #include "support/TestWorld.h"
 
 using morvak::AdShownType;
@@ -49,16 +50,7 @@ int Errors() {
   return n;
 }
 
-// Scenes made by functions, by name.
-class CodeScenes : public SceneProvider {
- public:
-  std::map<std::string, std::function<void(World&)>> scenes;
-  bool HasScene(const std::string& name) const override { return scenes.count(name) > 0; }
-  bool LoadInto(World& world, const std::string& name) override {
-    scenes.at(name)(world);
-    return true;
-  }
-};
+using testing_support::CodeScenes;
 
 class AdsManagerTest : public ::testing::Test {
  protected:

@@ -23,20 +23,13 @@
 #include "platform/scene/Template.h"
 #include "platform/ui/UIService.h"
 #include "profile/InfoBox.h"
+#include "support/CodeScenes.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace profile_test {
 
-class CodeScenes : public platform::SceneProvider {
- public:
-  std::map<std::string, std::function<void(platform::World&)>> scenes;
-  bool HasScene(const std::string& name) const override { return scenes.count(name) > 0; }
-  bool LoadInto(platform::World& world, const std::string& name) override {
-    scenes.at(name)(world);
-    return true;
-  }
-};
+using CodeScenes = testing_support::CodeScenes;
 
 // The values of the store's file, by key, as their text ("1122", "30" ...); absent keys are
 // not in the map. The file's format: `kind "key" value` lines between a header and an end.
