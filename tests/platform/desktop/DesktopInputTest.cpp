@@ -6,11 +6,11 @@
 #include <SDL.h>  // pushing window and input events
 
 #include "platform/core/GameObject.h"
+#include "platform/gl/RenderService.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchJoystick.h"
 #include "platform/input/TouchPad.h"
 #include "platform/render/Camera.h"
-#include "platform/gl/RenderService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
