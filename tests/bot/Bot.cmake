@@ -16,9 +16,9 @@ set(bot_levels
     Snow:2 Snow:6 Snow:7 Snow:8 Snow:13 Jungle:3 Jungle:10 Jungle:12 Jungle:13 Jungle:15
     Snow:4 Snow:14 Jungle:6 Jungle:11)
 foreach(entry IN LISTS bot_levels)
-  string(REPLACE ":" ";" parts ${entry})
-  list(GET parts 0 mode)
-  list(GET parts 1 level)
+  string(REPLACE ":" ";" fields ${entry})
+  list(GET fields 0 mode)
+  list(GET fields 1 level)
   add_test(NAME bot.${mode}_${level}
            COMMAND sh -c "rm -rf \"$1\" && exec \"$2\" --data-dir \"$1\" --limit 180 $3 $4"
                    bot ${bot_data}/${mode}_${level} $<TARGET_FILE:morvak_bot> ${mode} ${level})
