@@ -363,19 +363,34 @@ int main(int argc, char** argv) {
     render.Screenshot(shot + ".reference.png");
     render.ShowReferenceFrame(false);
   }
-  double refMs = 0, levelAgainMs = 0;
+  // Each round times the reference and then the level; the figure is the median of the
+  // rounds' ratios, so a slow spell of the machine (other processes, the clock) that spans one
+  // round weighs on neither side more than the other.
+  double refMs = 0, levelAgainMs = 0, ratio = 0, refCpuMs = 0, levelAgainCpuMs = 0;
   {
-    std::vector<double> ref, lvl;
-    for (int round = 0; round < 5; ++round) {
+    const int rounds = 9;
+    std::vector<double> ref, lvl, ratios;
+    for (int round = 0; round < rounds; ++round) {
       render.ShowReferenceFrame(true);
+      double c0 = ThreadCpuMs();
       ref.push_back(timed());
+      refCpuMs += ThreadCpuMs() - c0;
       render.ShowReferenceFrame(false);
+      c0 = ThreadCpuMs();
       lvl.push_back(timed());
+      levelAgainCpuMs += ThreadCpuMs() - c0;
+      ratios.push_back(ref.back() > 0 ? lvl.back() / ref.back() : 0);
     }
-    std::sort(ref.begin(), ref.end());
-    std::sort(lvl.begin(), lvl.end());
-    refMs = ref[ref.size() / 2];
-    levelAgainMs = lvl[lvl.size() / 2];
+    // timed() draws 10 frames to settle and then `runs` timed ones.
+    refCpuMs /= rounds * (runs + 10);
+    levelAgainCpuMs /= rounds * (runs + 10);
+    auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    refMs = median(ref);
+    levelAgainMs = median(lvl);
+    ratio = median(ratios);
   }
 
   // The empty frame: the same window and camera, nothing to draw but the clear.
@@ -402,8 +417,11 @@ int main(int argc, char** argv) {
       "  level frame %.3f ms against a reference frame of %.3f ms (%lld triangles in one "
       "call, the same shader, sky and HUD)\n",
       levelAgainMs, refMs, referenceTriangles);
-  bench::Print("render_level_frame_over_reference", refMs > 0 ? levelAgainMs / refMs : 0, "x",
-               1.15);
+  std::printf(
+      "  main thread (our code and the driver's vertex work) %.3f ms CPU a level frame, %.3f ms "
+      "a reference frame (mean)\n",
+      levelAgainCpuMs, refCpuMs);
+  bench::Print("render_level_frame_over_reference", ratio, "x", 1.15);
   bench::Print("render_first_frame", firstFrame, "ms", 300);
   std::printf("  first frame %.1f ms after the window was asked for\n", render.firstFrameMs());
   // Our own CPU: the same level once more in a process of its own with Mesa's no-op driver.

@@ -168,6 +168,34 @@ TEST_F(RenderFrameTest, ModelWithColourOverrideShowsWhereItStands) {
   EXPECT_NEAR(left.b, 0xCC, 40);
 }
 
+// An animal's shadow lies on the ground under it, also while it is in the air (a jump): the
+// ground under a deer two units up is darker than the bare ground was. Seen from below, a
+// shadow left at the animal's own height would not show at all.
+TEST_F(RenderFrameTest, AnAnimalsShadowLiesOnTheGroundUnderIt) {
+  terrain_->resolution = 2;
+  terrain_->heights.assign(4, 0);
+  settings().fog = false;
+  camera_->transform()->SetPosition({50, 1.5f, 2});
+  const Vector3 under{50, 0, 7};
+  // Where the ground under the deer is on screen, (x, y) from the top-left corner.
+  const float aspect = static_cast<float>(kWidth) / kHeight;
+  const Matrix4 vp = camera_->ProjectionMatrix(aspect) * camera_->ViewMatrix();
+  float clip[4];
+  for (int r = 0; r < 4; ++r)
+    clip[r] = vp.at(r, 0) * under.x + vp.at(r, 1) * under.y + vp.at(r, 2) * under.z + vp.at(r, 3);
+  const int x = static_cast<int>((clip[0] / clip[3] * 0.5f + 0.5f) * kWidth);
+  const int y = static_cast<int>((0.5f - clip[1] / clip[3] * 0.5f) * kHeight);
+  ASSERT_GT(y, kHeight / 2);  // below the middle of the view, under the deer
+  ASSERT_LT(y, kHeight);
+  const Pixel bare = At(Frame(), x, y);
+
+  GameObject* deer = w->CreateGameObject("Deer");
+  deer->transform()->SetPosition(under + Vector3{0, 2, 0});
+  deer->AddComponent<ModelRenderer>()->model = "Deer";
+  const Pixel shaded = At(Frame(), x, y);
+  EXPECT_LT(shaded.g, bare.g * 0.9) << "bare " << bare.g << ", under the deer " << shaded.g;
+}
+
 TEST_F(RenderFrameTest, UnknownModelDrawsNothingAndSaysSoOnce) {
   GameObject* go = w->CreateGameObject("Ghost");
   go->transform()->SetPosition({50, 6, 12});

@@ -41,7 +41,9 @@ layout(location = 8) in vec4 aTint;
 #endif
 uniform mat4 uViewProj;
 #if SKINNED && INSTANCED
-layout(std140) uniform Bones { mat4 uBlock[256]; };
+// Each bone is the top three rows of its matrix (the fourth is always 0 0 0 1): a quarter
+// fewer values to fetch per vertex, and more bones in the block.
+layout(std140) uniform Bones { vec4 uRows[3 * 341]; };
 uniform int uBonesPerCopy;
 #else
 uniform mat4 uBones[16];
@@ -55,9 +57,14 @@ uniform vec4 uFog;        // rgb: colour; a: density per world unit, 0 without f
 out vec3 vColour;
 void main() {
 #if SKINNED && INSTANCED
-  mat4 m = uBlock[gl_InstanceID * uBonesPerCopy + int(aExtra.x + 0.5)];
+  int bone = 3 * (gl_InstanceID * uBonesPerCopy + int(aExtra.x + 0.5));
+  vec4 r0 = uRows[bone], r1 = uRows[bone + 1], r2 = uRows[bone + 2];
+  vec4 p = vec4(aPosition, 1.0);
+  vec4 world = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+  vec3 n = normalize(vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal)));
   vec4 tint = aTint;
-#elif INSTANCED
+#else
+#if INSTANCED
   mat4 m = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
   vec4 tint = aTint;
 #else
@@ -66,6 +73,7 @@ void main() {
 #endif
   vec4 world = m * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(m) * aNormal);
+#endif
   vec3 base = mix(aColour.rgb, tint.rgb, aExtra.y * tint.a);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vec3 lit = base * (uAmbient + uLightColour * diffuse);
@@ -82,55 +90,57 @@ out vec4 fragColour;
 void main() { fragColour = vec4(vColour, 1.0); }
 )";
 
-// Soft round shadows on the ground under the animals: a disc per animal, dark in the middle
-// and fading to nothing at its rim (the vertices' alpha), faded by the fog as the ground is.
+// Soft round shadows on the ground under the animals: a square per animal whose fragments
+// work out the disc, dark in the middle and fading to nothing at its rim, faded by the fog as
+// the ground is and by the animal's height above the ground (the instance's tint.x). Four
+// corners a shadow: a software renderer shades every vertex on the main thread, so the
+// roundness costs pixels on the raster threads instead.
 const char* kShadowVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColour;  // a: the shadow's strength at this corner
+layout(location = 0) in vec3 aPosition;  // x, z: -1..1 across the square
 layout(location = 4) in vec4 aWorld0;
 layout(location = 5) in vec4 aWorld1;
 layout(location = 6) in vec4 aWorld2;
 layout(location = 7) in vec4 aWorld3;
+layout(location = 8) in vec4 aTint;      // x: the shadow's strength, 0..1
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec4 uFog;
-out float vAlpha;
+out vec2 vAcross;
+out float vStrength;
 void main() {
   vec4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
   float d = uFog.a * distance(world.xyz, uCameraPos);
-  vAlpha = aColour.a * exp(-d * d);
+  vAcross = aPosition.xz;
+  vStrength = aTint.x * exp(-d * d);
   gl_Position = uViewProj * world;
 }
 )";
 
+// 0.42 at the centre, 0.3 half-way out, nothing at the rim.
 const char* kShadowFragment = R"(#version 300 es
 precision mediump float;
-in float vAlpha;
+in vec2 vAcross;
+in float vStrength;
 out vec4 fragColour;
-void main() { fragColour = vec4(0.0, 0.0, 0.0, vAlpha); }
+void main() {
+  float r = length(vAcross);
+  float a = r < 0.55 ? mix(0.42, 0.3, r / 0.55) : mix(0.3, 0.0, (r - 0.55) / 0.45);
+  fragColour = vec4(0.0, 0.0, 0.0, max(a, 0.0) * vStrength);
+}
 )";
 
-// The shadow disc: radius 1 on the ground plane, in two rings so the edge is soft.
-std::vector<MeshVertex> BuildShadowDisc() {
-  constexpr int kSides = 16;
-  constexpr float kCentre = 0.42f, kMiddle = 0.3f;  // strength at the centre and half-way
+// The shadow's square: -1..1 on the ground plane, facing up.
+std::vector<MeshVertex> BuildShadowSquare() {
   std::vector<MeshVertex> out;
-  auto push = [&](float x, float z, float alpha) {
+  auto push = [&](float x, float z) {
     MeshVertex v{};
     v.px = x, v.pz = z, v.ny = 1;
-    v.a = static_cast<std::uint8_t>(alpha * 255 + 0.5f);
+    v.a = 255;
     out.push_back(v);
   };
-  for (int i = 0; i < kSides; ++i) {
-    const float a0 = 2 * Mathf::PI * static_cast<float>(i) / kSides;
-    const float a1 = 2 * Mathf::PI * static_cast<float>(i + 1) / kSides;
-    const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
-    // Clockwise seen from above: the world is left-handed.
-    push(0, 0, kCentre), push(c1 * 0.55f, s1 * 0.55f, kMiddle),
-        push(c0 * 0.55f, s0 * 0.55f, kMiddle);
-    push(c0 * 0.55f, s0 * 0.55f, kMiddle), push(c1 * 0.55f, s1 * 0.55f, kMiddle), push(c1, s1, 0);
-    push(c0 * 0.55f, s0 * 0.55f, kMiddle), push(c1, s1, 0), push(c0, s0, 0);
-  }
+  // Clockwise seen from above: the world is left-handed.
+  push(-1, -1), push(-1, 1), push(1, 1);
+  push(-1, -1), push(1, 1), push(1, -1);
   return out;
 }
 
@@ -305,7 +315,7 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [id, t] : terrains_)
     gl::Free(t.mesh);
   gl::Free(skyDome_);
-  gl::Free(shadowDisc_);
+  gl::Free(shadowSquare_);
   if (shadow_.id) glDeleteProgram(shadow_.id);
   for (auto& [id, m] : minimaps_)
     FreeMinimapPicture(m);
@@ -363,8 +373,8 @@ bool SceneRenderer::Init(std::string& error) {
   shadow_.viewProj = glGetUniformLocation(shadow_.id, "uViewProj");
   shadow_.cameraPos = glGetUniformLocation(shadow_.id, "uCameraPos");
   shadow_.fog = glGetUniformLocation(shadow_.id, "uFog");
-  shadowDisc_ = gl::Upload(BuildShadowDisc());
-  gl::AttachInstances(shadowDisc_, instanceBuffer_);
+  shadowSquare_ = gl::UploadIndexed(BuildShadowSquare());
+  gl::AttachInstances(shadowSquare_, instanceBuffer_);
   return true;
 }
 
@@ -500,8 +510,8 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(gl::Instance)),
                  shadows_.data(), GL_STREAM_DRAW);
-    glBindVertexArray(shadowDisc_.vao);
-    gl::DrawInstances(shadowDisc_, static_cast<GLsizei>(shadows_.size()));
+    glBindVertexArray(shadowSquare_.vao);
+    gl::DrawInstances(shadowSquare_, static_cast<GLsizei>(shadows_.size()));
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -720,6 +730,11 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
   const Frustum frustum(viewProj);
   draws_.clear();
   const RenderList* list = world.FindService<RenderList>();
+  grounds_.clear();
+  for (TerrainRenderer* tr : list ? list->terrains() : kNoTerrains)
+    if (tr && tr->isActiveAndEnabled())
+      if (const Terrain* t = tr->GetComponent<Terrain>(); t && t->hasHeights())
+        grounds_.push_back(t);
   for (ModelRenderer* r : list ? list->models() : kNoModels) {
     if (!r || !r->isActiveAndEnabled()) continue;
     const ModelData* model = r->Model();
@@ -790,6 +805,19 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
   DrawQueuedCopies();
 }
 
+float SceneRenderer::HeightAboveGround(Vector3 p) const {
+  for (const Terrain* t : grounds_) {
+    const Vector3 o = t->GetPosition();
+    if (p.x < o.x || p.z < o.z || p.x > o.x + t->size.x || p.z > o.z + t->size.z) continue;
+    const float above = p.y - (o.y + t->SampleHeight(p));
+    // Below the ground (a cave) or far above it (on a rock or a ledge): the shadow stays at
+    // the feet.
+    if (above < 0 || above > kShadowGroundReach) return 0;
+    return above;
+  }
+  return 0;
+}
+
 void SceneRenderer::QueueCopies(bool mainPass) {
   // The copies of each mesh in one instanced draw, the groups in the order of their nearest
   // copy; a shadow under every animal.
@@ -808,11 +836,17 @@ void SceneRenderer::QueueCopies(bool mainPass) {
       const Quaternion turn = f.sqrMagnitude() > 1e-8f ? Quaternion::LookRotation(f.normalized())
                                                        : Quaternion::identity();
       const AnimalRig& rig = d.model->rig;
-      const Matrix4 m = Matrix4::TRS(
-          t->position() + Vector3{0, 0.03f, 0}, turn,
-          {std::max(rig.bodyRadius * 1.7f, 0.15f) * s, 1, std::max(rig.length * 0.55f, 0.2f) * s});
+      // On the ground under a jumping animal, smaller and fainter the higher it is.
+      const Vector3 feet = t->position();
+      const float above = HeightAboveGround(feet);
+      const float lift = Mathf::Clamp01(above / kShadowFadeHeight);
+      const float shrink = 1 - 0.35f * lift;
+      const Matrix4 m = Matrix4::TRS(Vector3{feet.x, feet.y - above + 0.03f, feet.z}, turn,
+                                     {std::max(rig.bodyRadius * 1.7f, 0.15f) * s * shrink, 1,
+                                      std::max(rig.length * 0.55f, 0.2f) * s * shrink});
       gl::Instance in{};
       std::copy(m.m, m.m + 16, in.world);
+      in.tint[0] = 1 - 0.7f * lift;
       shadows_.push_back(in);
     }
     if (d.model->bones.size() == 1) {
@@ -853,7 +887,9 @@ void SceneRenderer::QueueCopies(bool mainPass) {
     }
     for (const Matrix4& b : bones_) {
       const Matrix4 m = d.world * b;
-      g->bones.insert(g->bones.end(), m.m, m.m + 16);
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+          g->bones.push_back(m.at(row, col));
     }
     gl::Instance in{};
     if (r->colour.a > 0)

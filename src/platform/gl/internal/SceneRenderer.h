@@ -119,7 +119,8 @@ class SceneRenderer {
   GLuint instanceBuffer_ = 0;
   ModelProgram herd_;  // animals: copies of one mesh, each with its bones from boneBuffer_
   GLuint boneBuffer_ = 0;
-  static constexpr size_t kBlockBones = 256;  // matrices in the shader's bone block (16 KB)
+  // Bones in the shader's block, three rows of four floats each (16 KB less a little).
+  static constexpr size_t kBlockBones = 341;
   const ModelProgram* current_ = nullptr;
   SkyProgram sky_;
   gl::GpuMesh skyDome_;
@@ -155,8 +156,15 @@ class SceneRenderer {
   };
   std::vector<HerdGroup> herds_;
   std::vector<gl::Instance> shadows_;  // one under each animal drawn this frame
+  // The drawn terrains this frame, which the shadows lie on.
+  std::vector<const class Terrain*> grounds_;
+  // How far a point is above the terrain under it (world units); 0 off the terrains, below
+  // them, or higher than kShadowGroundReach above them.
+  float HeightAboveGround(Vector3 p) const;
+  static constexpr float kShadowGroundReach = 4;  // world units
+  static constexpr float kShadowFadeHeight = 3;   // world units to the faintest shadow
   ModelProgram shadow_;
-  gl::GpuMesh shadowDisc_;
+  gl::GpuMesh shadowSquare_;
   // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
   // whose view did not move is drawn again only when this changed.
   std::uint64_t mapContents_ = 0;
