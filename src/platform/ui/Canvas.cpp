@@ -22,7 +22,11 @@ float Canvas::ScaleFor(Vector2 screenSize) const {
 }
 
 void Canvas::Awake() {
-  world()->GetService<UIService>();
+  world()->GetService<UIService>().AddCanvas(this);
+}
+
+void Canvas::OnDestroy() {
+  if (auto* ui = world()->FindService<UIService>()) ui->RemoveCanvas(this);
 }
 
 Canvas* Canvas::Of(const GameObject* go) {

@@ -31,8 +31,10 @@ class Canvas : public Behaviour {
   // The top canvas of `go` (a canvas under another canvas belongs to the outer one).
   static Canvas* RootOf(const GameObject* go);
 
-  // A world with a canvas has a UI service, which takes the pointer from the input.
+  // A world with a canvas has a UI service, which takes the pointer from the input and keeps
+  // the canvas in its draw list from its waking to its destruction.
   void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace platform

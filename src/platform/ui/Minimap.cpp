@@ -26,6 +26,11 @@ void Minimap::Awake() {
     if (!std::isfinite(h)) h = fallback;
   }
   height_ = Clamped(h);
+  world()->GetService<UIService>().AddMinimap(this);
+}
+
+void Minimap::OnDestroy() {
+  if (auto* ui = world()->FindService<UIService>()) ui->RemoveMinimap(this);
 }
 
 void Minimap::SetHeight(float h) {

@@ -59,7 +59,9 @@ class Minimap : public Behaviour {
   // The icons in view (and those held at the border), in the order they were enabled.
   std::vector<IconView> Icons() const;
 
+  // The UI service lists the minimap from its waking to its destruction.
   void Awake() override;
+  void OnDestroy() override;
 
  private:
   float Clamped(float h) const;

@@ -9,6 +9,7 @@
 #include "platform/input/InputService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Minimap.h"
 #include "platform/ui/MinimapIcon.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Selectable.h"
@@ -35,6 +36,25 @@ Selectable* ControlAbove(GameObject* go) {
   return nullptr;
 }
 
+// Puts `c` into `list` where a scan of the world would meet it: the world keeps its objects
+// in the order they were made, and an object's instance id grows with that order.
+template <class T>
+void AddInWorldOrder(std::vector<Ref<T>>& list, T* c) {
+  std::erase_if(list, [](const Ref<T>& e) { return !e; });
+  const int id = c->gameObject()->GetInstanceID();
+  auto at = list.end();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == c) return;
+    if (at == list.end() && (*it)->gameObject()->GetInstanceID() > id) at = it;
+  }
+  list.insert(at, c);
+}
+
+template <class T>
+void Drop(std::vector<Ref<T>>& list, T* c) {
+  std::erase_if(list, [c](const Ref<T>& e) { return !e || e.get() == c; });
+}
+
 }  // namespace
 
 UIService::UIService(World& world) : world_(world) {}
@@ -45,8 +65,9 @@ void UIService::SetScreenSize(Vector2 size) {
 
 std::vector<UIService::DrawItem> UIService::DrawList() const {
   std::vector<Canvas*> roots;
-  for (Canvas* c : world_.FindObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled() && Canvas::RootOf(c->gameObject()) == c) roots.push_back(c);
+  for (const Ref<Canvas>& r : canvases_)
+    if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && Canvas::RootOf(c->gameObject()) == c)
+      roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortingOrder < b->sortingOrder;
   });
@@ -201,6 +222,29 @@ std::vector<MinimapIcon*> UIService::Icons() const {
   std::vector<MinimapIcon*> out;
   for (const auto& r : icons_)
     if (MinimapIcon* icon = r.get(); icon && icon->isActiveAndEnabled()) out.push_back(icon);
+  return out;
+}
+
+void UIService::AddCanvas(Canvas* canvas) {
+  if (canvas) AddInWorldOrder(canvases_, canvas);
+}
+
+void UIService::RemoveCanvas(Canvas* canvas) {
+  Drop(canvases_, canvas);
+}
+
+void UIService::AddMinimap(Minimap* minimap) {
+  if (minimap) AddInWorldOrder(minimaps_, minimap);
+}
+
+void UIService::RemoveMinimap(Minimap* minimap) {
+  Drop(minimaps_, minimap);
+}
+
+std::vector<Minimap*> UIService::Minimaps() const {
+  std::vector<Minimap*> out;
+  for (const Ref<Minimap>& r : minimaps_)
+    if (Minimap* m = r.get(); m && m->isActiveAndEnabled()) out.push_back(m);
   return out;
 }
 

@@ -30,6 +30,7 @@ namespace platform {
 class Canvas;
 class Graphic;
 class Selectable;
+class Minimap;
 class MinimapIcon;
 
 // A UI component that the service advances every frame while it is active and enabled.
@@ -90,6 +91,15 @@ class UIService : public Service {
   void AddIcon(MinimapIcon* icon);
   void RemoveIcon(MinimapIcon* icon);
   std::vector<MinimapIcon*> Icons() const;
+  // Canvases and minimaps register when they wake and leave when they are destroyed, so that
+  // a frame never scans the world for them. Both lists keep the order of their objects in
+  // the world (the order of canvases of equal sortingOrder).
+  void AddCanvas(Canvas* canvas);
+  void RemoveCanvas(Canvas* canvas);
+  void AddMinimap(Minimap* minimap);
+  void RemoveMinimap(Minimap* minimap);
+  // The minimaps enabled on active objects, in the order of their objects.
+  std::vector<Minimap*> Minimaps() const;
 
   void AfterUpdate(float dt) override;
   void BeforeSceneUnload() override;
@@ -110,6 +120,8 @@ class UIService : public Service {
   std::unordered_map<int, Pointer> pointers_;
   std::vector<Animated> animated_;
   std::vector<Ref<MinimapIcon>> icons_;
+  std::vector<Ref<Canvas>> canvases_;
+  std::vector<Ref<Minimap>> minimaps_;
 };
 
 }  // namespace platform

@@ -582,8 +582,8 @@ void UiRenderer::Draw(World& world, int width, int height, SceneRenderer& scene)
     last = go;
   }
   // A minimap without a graphic of its own still shows.
-  for (Minimap* m : world.FindObjectsOfType<Minimap>()) {
-    if (!m->isActiveAndEnabled() || m->GetComponent<Graphic>()) continue;
+  for (Minimap* m : ui->Minimaps()) {
+    if (m->GetComponent<Graphic>()) continue;
     Canvas* c = Canvas::RootOf(m->gameObject());
     if (!c || !c->isActiveAndEnabled()) continue;
     DrawMinimap(world, *m, RectLayout::ScreenRectOf(m->gameObject(), screen), c->ScaleFor(screen),
