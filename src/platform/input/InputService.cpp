@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/TouchControl.h"
 
@@ -115,6 +116,35 @@ void InputService::AddControl(TouchControl* control) {
 
 void InputService::RemoveControl(TouchControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void InputService::RegisterControl(TouchControl* control) {
+  if (!control) return;
+  // Where a scan of the world would meet it: the world keeps its objects in the order they
+  // were made, and an object's instance id grows with that order.
+  std::erase_if(known_, [](const Ref<TouchControl>& e) { return !e; });
+  const int id = control->gameObject()->GetInstanceID();
+  auto at = known_.end();
+  for (auto it = known_.begin(); it != known_.end(); ++it) {
+    if (it->get() == control) return;
+    if (at == known_.end() && (*it)->gameObject()->GetInstanceID() > id) at = it;
+  }
+  known_.insert(at, control);
+}
+
+void InputService::UnregisterControl(TouchControl* control) {
+  std::erase_if(known_, [control](const Ref<TouchControl>& e) { return !e || e.get() == control; });
+}
+
+TouchControl* InputService::FindControl(std::string_view name) const {
+  for (const Ref<TouchControl>& r : known_) {
+    TouchControl* c = r.get();
+    if (!c) continue;
+    GameObject* go = c->gameObject();
+    // The object's first control, as a scan of its components would give.
+    if (go->activeInHierarchy() && go->name == name) return go->GetComponent<TouchControl>();
+  }
+  return nullptr;
 }
 
 void InputService::PollInput() {

@@ -79,6 +79,12 @@ class InputService : public Service {
   // Touch controls latch their drags with the rest of the input.
   void AddControl(TouchControl* control);
   void RemoveControl(TouchControl* control);
+  // Every touch control from its waking to its destruction, enabled or not, in the order of
+  // their objects in the world, so that finding one by name never scans the world.
+  void RegisterControl(TouchControl* control);
+  void UnregisterControl(TouchControl* control);
+  // The first control on an active object named `name` (disabled ones too), or null.
+  TouchControl* FindControl(std::string_view name) const;
 
   void PollInput() override;
 
@@ -117,7 +123,8 @@ class InputService : public Service {
   std::vector<Touch> touches_;
   std::vector<Axis> axes_;
   mutable std::set<std::string, std::less<>> unknownAxes_;
-  std::vector<TouchControl*> controls_;
+  std::vector<TouchControl*> controls_;  // enabled
+  std::vector<Ref<TouchControl>> known_;
 };
 
 }  // namespace platform

@@ -11,9 +11,8 @@ namespace platform {
 TouchControl* TouchControl::Find(std::string_view name) {
   World* w = World::Current();
   if (!w) return nullptr;
-  for (TouchControl* c : w->FindObjectsOfType<TouchControl>())
-    if (c->name() == name) return c;
-  return nullptr;
+  const auto* input = w->FindService<InputService>();
+  return input ? input->FindControl(name) : nullptr;
 }
 
 Vector2 TouchControl::value() const {
@@ -62,6 +61,14 @@ void TouchControl::Drag(Vector2 screenPos) {
 void TouchControl::EndDrag(Vector2 screenPos) {
   Drag(screenPos);
   dragging_ = false;
+}
+
+void TouchControl::Awake() {
+  world()->GetService<InputService>().RegisterControl(this);
+}
+
+void TouchControl::OnDestroy() {
+  if (auto* s = world()->FindService<InputService>()) s->UnregisterControl(this);
 }
 
 void TouchControl::OnEnable() {

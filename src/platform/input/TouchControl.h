@@ -21,7 +21,8 @@ namespace platform {
 
 class TouchControl : public Behaviour {
  public:
-  // The first control on an active object of that name ("Joystick", "Touchpad"), or null.
+  // The first control on an active object of that name ("Joystick", "Touchpad"), or null; a
+  // disabled control is found too (it reads zero).
   static TouchControl* Find(std::string_view name);
 
   // The screen area the control answers to, in pixels from the bottom-left corner.
@@ -42,8 +43,12 @@ class TouchControl : public Behaviour {
   void EndDrag(Vector2 screenPos);
   bool isDragging() const { return dragging_; }
 
+  // The input service knows the control from its waking to its destruction (for Find) and
+  // latches it while it is enabled.
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // Called by the input service at the start of every frame.
   void LatchInput();

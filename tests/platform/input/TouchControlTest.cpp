@@ -41,6 +41,29 @@ TEST_F(TouchControlTest, FoundByTheirObjectsNames) {
   EXPECT_EQ(TouchControl::Find("Joystick"), nullptr) << "an inactive object is not found";
 }
 
+TEST_F(TouchControlTest, FindTakesTheFirstInTheWorldWhileItsObjectIsActive) {
+  // "early" is made first but wakes after "late": its object starts inactive.
+  GameObject* early = w->CreateGameObject("Stick");
+  early->SetActive(false);
+  auto* first = early->AddComponent<TouchJoystick>();
+  auto* second = w->CreateGameObject("Stick")->AddComponent<TouchJoystick>();
+  EXPECT_EQ(TouchControl::Find("Stick"), second);
+  early->SetActive(true);
+  EXPECT_EQ(TouchControl::Find("Stick"), first) << "the world's order, not the waking order";
+  first->SetEnabled(false);
+  EXPECT_EQ(TouchControl::Find("Stick"), first) << "a disabled control is still found";
+  first->SetEnabled(true);
+  early->SetActive(false);
+  EXPECT_EQ(TouchControl::Find("Stick"), second);
+  early->SetActive(true);
+  EXPECT_EQ(TouchControl::Find("Stick"), first) << "found again once reactivated";
+  Destroy(first);
+  w.step();
+  EXPECT_EQ(TouchControl::Find("Stick"), second) << "a destroyed control is gone";
+  w->DestroyImmediate(second->gameObject());
+  EXPECT_EQ(TouchControl::Find("Stick"), nullptr);
+}
+
 TEST_F(TouchControlTest, AHeldJoystickReadsItsValueUntilReleased) {
   joystick->Hold({0, 1});
   w.step();
