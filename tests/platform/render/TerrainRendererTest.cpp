@@ -57,8 +57,11 @@ TEST_F(TerrainMesh, FollowsTheHeightsInTheTerrainsOwnSpace) {
 }
 
 TEST_F(TerrainMesh, SnowIsWhiteAndJungleIsGreen) {
+  // Light and cool, but below white: the sunlight lifts it to white on the faces turned to
+  // the sun, and the slopes turned away show their shade.
   auto snow = MeanColour(renderer->BuildMesh(), 0.9f, 1.0f);
-  EXPECT_GT(snow.r, 0.75f);
+  EXPECT_GT(snow.r, 0.65f);
+  EXPECT_LT(snow.r, 0.9f);
   EXPECT_GE(snow.b, snow.r);
   renderer->look = "Jungle";
   auto jungle = MeanColour(renderer->BuildMesh(), 0.9f, 1.0f);

@@ -76,6 +76,35 @@ Vector2 OnRectEdge(const Rect& r, float angle) {
   return {c.x + cx * t, c.y + sy * t};
 }
 
+void SetTextureParameters(bool mipmaps) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// The dot picture: kDotSize pixels a side; white out to kDotFill of its radius, then a rim of
+// black at 60 % cover, clear beyond, each edge softened over about a pixel.
+constexpr int kDotSize = 64;
+constexpr float kDotFill = 0.8f;
+std::vector<std::uint8_t> DotPicture() {
+  std::vector<std::uint8_t> px(static_cast<size_t>(kDotSize * kDotSize * 4), 0);
+  const float half = kDotSize * 0.5f, soft = 1.0f / half;
+  for (int y = 0; y < kDotSize; ++y)
+    for (int x = 0; x < kDotSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+      const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+      const float d = std::sqrt(dx * dx + dy * dy);  // 1 at the rim's outer edge
+      const float fill = Mathf::Clamp01((kDotFill - d) / soft + 0.5f);
+      const float cover = Mathf::Clamp01((1 - d) / soft + 0.5f);
+      const size_t i = static_cast<size_t>((y * kDotSize + x) * 4);
+      px[i] = px[i + 1] = px[i + 2] = Byte(fill);
+      px[i + 3] = Byte(fill + (1 - fill) * 0.6f * cover);
+    }
+  return px;
+}
+
 }  // namespace
 
 UiRenderer::UiRenderer() = default;
@@ -87,6 +116,7 @@ UiRenderer::~UiRenderer() {
   for (auto& [id, m] : memoryTextures_)
     if (m.texture) glDeleteTextures(1, &m.texture);
   if (white_) glDeleteTextures(1, &white_);
+  if (dot_) glDeleteTextures(1, &dot_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
@@ -117,6 +147,14 @@ bool UiRenderer::Init(std::string& error) {
   gl::UploadTexture(GL_RGBA8, 1, 1, GL_RGBA, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenTextures(1, &dot_);
+  glBindTexture(GL_TEXTURE_2D, dot_);
+  const std::vector<std::uint8_t> dot = DotPicture();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::UploadTexture(GL_RGBA8, kDotSize, kDotSize, GL_RGBA, dot.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  SetTextureParameters(true);
+  glBindTexture(GL_TEXTURE_2D, 0);
   return true;
 }
 
@@ -207,19 +245,14 @@ void UiRenderer::Disc(Vector2 centre, float radius, Colour c) {
   ++quads_;
 }
 
-// ---- resources ----
-
-namespace {
-
-void SetTextureParameters(bool mipmaps) {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+void UiRenderer::Dot(Vector2 centre, float radius, Colour c) {
+  if (radius <= 0 || c.a <= 0) return;
+  Use(dot_, false);
+  const float half = radius / kDotFill;
+  Quad({centre.x - half, centre.y - half, half * 2, half * 2}, {}, c);
 }
 
-}  // namespace
+// ---- resources ----
 
 void UiRenderer::FreeTexturesOfGoneSprites() {
   for (auto it = memoryTextures_.begin(); it != memoryTextures_.end();) {
@@ -508,8 +541,7 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
     } else {
       Colour c = icon->colour;
       if (icon->sprite) c = Mul(c, icon->sprite->colour);
-      Disc(p, size * 0.5f + 1.5f, {0, 0, 0, c.a * 0.6f});  // a dark rim keeps it readable
-      Disc(p, size * 0.5f, c);
+      Dot(p, size * 0.5f, c);  // its dark rim keeps it readable on any ground
     }
   }
   // The player: a marker at the target with a pip showing which way it faces, unless the
@@ -527,10 +559,8 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
       if (len > 1e-4f) dir = {f.x / len, f.z / len};
     }
     const Vector2 pip{p.x + dir.x * size * 0.55f, p.y + dir.y * size * 0.55f};
-    Disc(pip, size * 0.3f + 1.5f, {0, 0, 0, 0.7f});
-    Disc(p, size * 0.5f + 2, {0, 0, 0, 0.7f});
-    Disc(p, size * 0.5f, {1, 0.85f, 0.2f, 1});
-    Disc(pip, size * 0.3f, {1, 1, 1, 1});
+    Dot(p, size * 0.5f, {1, 0.85f, 0.2f, 1});
+    Dot(pip, size * 0.3f, {1, 1, 1, 1});
   }
 }
 

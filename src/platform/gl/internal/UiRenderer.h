@@ -64,6 +64,9 @@ class UiRenderer {
   void DrawMinimap(World& world, Minimap& minimap, const Rect& r, float scale,
                    SceneRenderer& scene);
   void Disc(Vector2 centre, float radius, Colour c);
+  // A round map mark: a disc of `radius` pixels in `c` with a dark rim round it, one quad of
+  // the dot picture (two triangles where a drawn disc and rim take 28).
+  void Dot(Vector2 centre, float radius, Colour c);
 
   GLuint TextureFor(const Sprite* sprite);
   void FreeTexturesOfGoneSprites();
@@ -73,6 +76,7 @@ class UiRenderer {
   GLint screenLoc_ = -1, texLoc_ = -1;
   GLuint vao_ = 0, vbo_ = 0;
   GLuint white_ = 0;
+  GLuint dot_ = 0;  // white disc, dark rim, clear outside (Dot)
   std::vector<Vertex> batch_;
   GLuint batchTexture_ = 0;
   bool batchAdditive_ = false;
