@@ -2,6 +2,7 @@
 # library. A folder without sources yet is skipped.
 morvak_module(platform_core DIRS src/platform/core src/platform/reflect)
 morvak_module(platform_prefs DIRS src/platform/prefs DEPS platform_core)
+# The scene module also holds the JSON content reader the other engine modules share.
 morvak_module(platform_scene DIRS src/platform/scene DEPS platform_core LIBS nlohmann_json::nlohmann_json)
 morvak_module(platform_physics DIRS src/platform/physics DEPS platform_core platform_scene LIBS morvak_bullet)
 morvak_module(platform_nav DIRS src/platform/nav DEPS platform_core platform_scene platform_physics LIBS morvak_recast)
@@ -15,7 +16,7 @@ morvak_module(platform_ads DIRS src/platform/ads DEPS platform_core platform_ui)
 morvak_module(platform_app DIRS src/platform/app DEPS platform_core)
 # Cameras, lights, render settings and the procedural models: no GL, no SDL (game code uses
 # them). The desktop backends below are left out of a build configured with MORVAK_DESKTOP=OFF.
-morvak_module(platform_render DIRS src/platform/render DEPS platform_core platform_scene platform_physics platform_anim LIBS morvak_stb)
+morvak_module(platform_render DIRS src/platform/render DEPS platform_core platform_scene platform_physics platform_anim LIBS nlohmann_json::nlohmann_json morvak_stb)
 if(MORVAK_DESKTOP)
   morvak_module(platform_window DIRS src/platform/window DEPS platform_core platform_render platform_ui platform_input LIBS PkgConfig::SDL2)
   morvak_module(platform_gl DIRS src/platform/gl DEPS platform_core platform_render platform_window platform_ui platform_physics platform_anim LIBS PkgConfig::GLES morvak_stb)

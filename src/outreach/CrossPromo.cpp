@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/Names.h"
+#include "core/SoleInstance.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
@@ -83,17 +84,14 @@ std::string CrossPromo::StorePage(const std::string& packageName) {
 // ---- life of the object ----
 
 void CrossPromo::Awake() {
+  // A copy in a later scene goes at once, before it fetches anything: the first object keeps
+  // its link, its listener and the only requests to the promotion host.
+  if (!KeepFirstInstance(*this, i)) return;
   // A scene that names another host without giving the addresses gets them from it.
   if (promotionHost != linksHost_) {
     if (imageLink == Address(linksHost_, kIconPath)) imageLink = Address(promotionHost, kIconPath);
     if (textLink == Address(linksHost_, kIdPath)) textLink = Address(promotionHost, kIdPath);
     linksHost_ = promotionHost;
-  }
-  if (!i) {
-    i = this;
-    world()->DontDestroyOnLoad(gameObject());
-  } else if (i.get() != this) {
-    world()->Destroy(gameObject());  // a copy in a later scene: gone at the end of the frame
   }
   StartCoroutine(GetLink(textLink));
 }

@@ -597,7 +597,7 @@ TEST_F(AdsManagerTest, ContentCannotSetTheAdObjects) {
 struct PageCase {
   const char* name;
   void (AdsInappManager::*open)();
-  std::string url;
+  std::string url;  // as the desktop opener gets it: the store's pages as web pages
 };
 
 class PageTest : public AdsManagerTest, public ::testing::WithParamInterface<PageCase> {};
@@ -616,9 +616,10 @@ TEST_P(PageTest, OpensItsAddressAsOneArgument) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PageTest,
-    ::testing::Values(PageCase{"MoreApps", &AdsInappManager::showMoreApps, "market://dev?id=maker"},
+    ::testing::Values(PageCase{"MoreApps", &AdsInappManager::showMoreApps,
+                               "https://play.google.com/store/apps/dev?id=maker"},
                       PageCase{"RateUs", &AdsInappManager::showRateUs,
-                               "market://details?id=com.morvak.test"},
+                               "https://play.google.com/store/apps/details?id=com.morvak.test"},
                       PageCase{"PrivacyPolicy", &AdsInappManager::ShowPrivacyPolicy,
                                "https://example.com/privacy"}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -216,16 +216,23 @@ TEST_F(CrossPromoTest, ShowingAndHidingTheIconAndItsPulse) {
   EXPECT_FALSE(icon->activeSelf());
 }
 
-TEST_F(CrossPromoTest, ACopyInALaterSceneFetchesOnItsOwnAndGoesTheFirstKeepsItsLink) {
+TEST_F(CrossPromoTest, ACopyInALaterSceneGoesBeforeItFetchesAndTheFirstKeepsItsLink) {
   CrossPromo* first = Place(server.Host("/ok"));
   ASSERT_TRUE(StepUntil([&] { return !first->link.empty(); })) << w.log();
-  CrossPromo* copy = Place(server.Host("/missing"));
+  platform::Ref<CrossPromo> copy(Place(server.Host("/copy")));
+  EXPECT_FALSE(copy) << "the copy is gone as it wakes";
   EXPECT_EQ(CrossPromo::i.get(), first);
-  platform::Ref<CrossPromo> copyRef(copy);
-  w.step();
-  EXPECT_FALSE(copyRef) << "the copy goes at the end of its first frame";
+  // Time enough for a request the copy had sent to reach the host.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   w.step(10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(server.RequestsUnder("/copy"), 0) << "the copy asked the promotion host";
+  EXPECT_EQ(server.RequestsUnder("/ok/img_cp/id-android.txt"), 1);
   EXPECT_EQ(first->link, "market://details?id=com.example.promoted");
+  CrossPromo::ShowCrossPromotionIcon();
+  ASSERT_TRUE(Tap());
+  EXPECT_EQ(Application::OpenedURLs(),
+            std::vector<std::string>{"market://details?id=com.example.promoted"});
 }
 
 TEST_F(CrossPromoTest, WithoutAnObjectShowWarnsAndHideDoesNothing) {

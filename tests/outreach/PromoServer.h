@@ -1,7 +1,8 @@
 // A promotion host of our own for the cross-promotion tests: a web server on 127.0.0.1 with
 // an ephemeral port. Each "host" is a path prefix ("/ok", "/missing" ...) under which the two
 // files of the promotion host answer as that case needs: the id file and the icon, a 404, a
-// 500, a body that never ends, an oversized body, a picture that is not a picture.
+// 500, a body that never ends, an oversized body, a picture that is not a picture. It
+// keeps the path of every request it receives.
 #pragma once
 
 #include <arpa/inet.h>
@@ -13,9 +14,11 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace outreach_test {
 
@@ -78,6 +81,11 @@ class PromoServer {
         return false;
       });
     });
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      paths_.push_back(req.path);
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.set_keep_alive_max_count(1);
     port = server.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server.listen_after_bind(); });
@@ -111,6 +119,15 @@ class PromoServer {
     return "http://127.0.0.1:" + std::to_string(port);
   }
 
+  // How many requests have arrived for paths starting with `prefix`.
+  int RequestsUnder(const std::string& prefix) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const std::string& p : paths_)
+      n += p.starts_with(prefix);
+    return n;
+  }
+
   httplib::Server server;
   int port = 0;
 
@@ -130,6 +147,8 @@ class PromoServer {
 
   std::thread thread_;
   std::atomic<bool> stopping_{false};
+  mutable std::mutex mutex_;
+  std::vector<std::string> paths_;  // of every request, in arrival order
 };
 
 }  // namespace outreach_test

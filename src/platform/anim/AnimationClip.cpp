@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/anim/ContentJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/scene/ContentJson.h"
 
 namespace platform {
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "platform/anim/ContentJson.h"
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/reflect/Registry.h"
+#include "platform/scene/ContentJson.h"
 
 namespace platform {
 

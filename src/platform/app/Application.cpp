@@ -113,7 +113,55 @@ bool SchemeOpened(const std::string& scheme) {
   return false;
 }
 
+// Whether a web address may hold byte `c` as it is (RFC 3986: unreserved, reserved and the
+// '%' of an escape).
+bool WebAddressByte(unsigned char c) {
+  if (c <= 0x20 || c >= 0x7f) return false;
+  switch (c) {
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
+
+std::string Application::DesktopAddress(const std::string& url) {
+  if (SchemeOf(url) != "market") return url;
+  const std::string rest = url.substr(std::string("market:").size());
+  // The store app's pages and where the store's web site has them.
+  struct Page {
+    const char* app;
+    const char* web;
+  };
+  static const Page kPages[] = {
+      {"//details?", "apps/details?"}, {"//dev?", "apps/dev?"}, {"//search?", "search?"}};
+  for (const Page& page : kPages) {
+    if (!rest.starts_with(page.app)) continue;
+    std::string out = std::string(kStoreWebPage) + page.web;
+    for (unsigned char c : rest.substr(std::string(page.app).size())) {
+      if (WebAddressByte(c)) {
+        out += static_cast<char>(c);
+      } else {
+        static const char* hex = "0123456789ABCDEF";
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      }
+    }
+    return out;
+  }
+  return url;
+}
 
 bool Application::OpenURL(const std::string& url) {
   const char* why = nullptr;
@@ -157,7 +205,7 @@ bool Application::OpenURL(const std::string& url) {
     Debug::Log("Application.OpenURL: headless, recorded and not opened: " + url);
     return true;
   }
-  const std::vector<std::string> argv{kOpener, url};
+  const std::vector<std::string> argv{kOpener, isAndroid() ? url : DesktopAddress(url)};
   return launcher ? launcher(argv) : SpawnDetached(argv);
 }
 

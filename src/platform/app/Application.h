@@ -14,7 +14,8 @@ enum class RuntimePlatform { LinuxPlayer, OSXPlayer, WindowsPlayer, Android };
 class Application {
  public:
   // Hands `url` to the system's opener (xdg-open on Linux, open on macOS) as ONE argument of
-  // a spawned process; no shell sees it. Only the schemes the game needs are opened: https,
+  // a spawned process; no shell sees it. A store address goes as its web page off Android
+  // (DesktopAddress). Only the schemes the game needs are opened: https,
   // http and the store app's market (matched without regard to case). Anything else (file:,
   // javascript:, an address without a scheme, ...), an empty address, one with a control
   // character (newline, tab, ...) or one starting with '-' (which an opener would take as an
@@ -23,6 +24,15 @@ class Application {
   static bool OpenURL(const std::string& url);
   // The schemes OpenURL opens, lower case.
   static constexpr const char* kOpenedSchemes[] = {"https", "http", "market"};
+  // Off Android there is seldom anything to open market: with, so a desktop opens the store's
+  // web page instead: market://details?<query> becomes
+  // https://play.google.com/store/apps/details?<query> (dev likewise, search under /store/),
+  // the query kept as it came (it has passed OpenURL's checks already), only the characters
+  // a web address cannot hold (space, quotes, <>, ...) written as %XX. OpenedURLs and the
+  // headless record keep the address the game asked for. Any other address comes back as it
+  // is.
+  static std::string DesktopAddress(const std::string& url);
+  static constexpr const char* kStoreWebPage = "https://play.google.com/store/";
 
   // Headless: OpenURL records the addresses (OpenedURLs) and never starts the system's opener,
   // whatever launcher is set. The game's --headless mode turns this on.

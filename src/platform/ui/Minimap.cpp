@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
+#include "platform/ui/MinimapBorder.h"
 #include "platform/ui/MinimapIcon.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UIService.h"
@@ -69,6 +70,26 @@ Vector2 Minimap::MinimapToScreen(Vector2 minimap, Vector2 screenSize) const {
   const Rect r = RectLayout::ScreenRectOf(gameObject(), screenSize);
   const Vector2 c = r.center();
   return {c.x + minimap.x * r.width * 0.5f, c.y + minimap.y * r.height * 0.5f};
+}
+
+std::vector<Minimap::IconOnScreen> Minimap::IconsOnScreen(Vector2 screenSize, float scale) const {
+  const Rect r = RectLayout::ScreenRectOf(gameObject(), screenSize);
+  std::vector<IconOnScreen> out;
+  std::vector<MinimapBorder::Item> held;
+  std::vector<size_t> heldAt;
+  for (const IconView& v : Icons()) {
+    const float size = v.icon->size * scale;
+    const Vector2 p = MinimapToScreen(v.position, screenSize);
+    if (v.atBorder) {
+      held.push_back({p, size});
+      heldAt.push_back(out.size());
+    }
+    out.push_back({v.icon, MinimapBorder::Inside(r, p, size), size});
+  }
+  const std::vector<Vector2> spread = MinimapBorder::Spread(r, held);
+  for (size_t k = 0; k < held.size(); ++k)
+    out[heldAt[k]].centre = spread[k];
+  return out;
 }
 
 std::vector<Minimap::IconView> Minimap::Icons() const {

@@ -56,6 +56,15 @@ class Minimap : public Behaviour {
   Vector2 WorldToMinimap(Vector3 world) const;
   // Minimap coordinates to screen pixels inside the minimap object's rectangle.
   Vector2 MinimapToScreen(Vector2 minimap, Vector2 screenSize) const;
+  struct IconOnScreen {
+    MinimapIcon* icon;
+    Vector2 centre;  // screen pixels
+    float size;      // screen pixels across
+  };
+  // The icons as drawn, `scale` screen pixels to a reference pixel (the canvas's): each
+  // wholly inside the minimap's rectangle, those held at the border spread along it so that
+  // none covers another (MinimapBorder). In the order of Icons().
+  std::vector<IconOnScreen> IconsOnScreen(Vector2 screenSize, float scale) const;
   // The icons in view (and those held at the border), in the order they were enabled.
   std::vector<IconView> Icons() const;
 

@@ -33,7 +33,8 @@ struct UrlCase {
   const char* name;
   std::string url;
   bool opened;
-  const char* logged;  // part of the refusal's log line
+  const char* logged;                // part of the refusal's log line
+  const char* launchedAs = nullptr;  // what the desktop opener gets, when not `url` itself
 };
 
 class OpenURLCases : public ApplicationTest, public ::testing::WithParamInterface<UrlCase> {};
@@ -44,7 +45,7 @@ TEST_P(OpenURLCases, HandsOnOneArgumentOrRefuses) {
   if (c.opened) {
     ASSERT_EQ(launched.size(), 1u);
     ASSERT_EQ(launched[0].size(), 2u);  // the opener and the address, nothing else
-    EXPECT_EQ(launched[0][1], c.url);
+    EXPECT_EQ(launched[0][1], c.launchedAs ? c.launchedAs : c.url);
     EXPECT_EQ(Application::OpenedURLs(), std::vector<std::string>{c.url});
   } else {
     EXPECT_TRUE(launched.empty());
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OpenURLCases,
     ::testing::Values(
         UrlCase{"HttpsPage", "https://example.org/privacy", true, ""},
-        UrlCase{"StorePage", "market://details?id=com.morvak.game", true, ""},
+        UrlCase{"StorePage", "market://details?id=com.morvak.game", true, "",
+                "https://play.google.com/store/apps/details?id=com.morvak.game"},
         UrlCase{"PlainHttp", "http://example.org/", true, ""},
         UrlCase{"SchemeInCapitals", "HTTPS://example.org/", true, ""},
         // Only the schemes the game needs: nothing that runs, reads local files or reaches
@@ -81,6 +83,53 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"LeadingDash", "--help", false, "refused an address starting with '-'"},
         UrlCase{"Empty", "", false, "refused an empty address"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ApplicationDesktopAddress, StorePagesBecomeTheStoresWebPages) {
+  struct Row {
+    const char* url;
+    const char* desktop;
+  };
+  const Row rows[] = {
+      {"market://details?id=com.example.game",
+       "https://play.google.com/store/apps/details?id=com.example.game"},
+      {"MARKET://details?id=com.example.game",
+       "https://play.google.com/store/apps/details?id=com.example.game"},
+      {"market://dev?id=maker", "https://play.google.com/store/apps/dev?id=maker"},
+      {"market://search?q=pub:Morvak", "https://play.google.com/store/search?q=pub:Morvak"},
+      // The query goes on as it came: more parameters stay parameters of the store's page,
+      // the host cannot change, and what a web address cannot hold is escaped.
+      {"market://details?id=com.x&hl=de#top",
+       "https://play.google.com/store/apps/details?id=com.x&hl=de#top"},
+      {"market://details?id=a@evil.example/x",
+       "https://play.google.com/store/apps/details?id=a@evil.example/x"},
+      {"market://details?id=a b\"<x>|%41",
+       "https://play.google.com/store/apps/details?id=a%20b%22%3Cx%3E%7C%41"},
+      {"market://details?id=\xc3\xa9", "https://play.google.com/store/apps/details?id=%C3%A9"},
+      {"market://details?id=", "https://play.google.com/store/apps/details?id="},
+      // Not a store page the web site has: as it is.
+      {"market://apps/collection", "market://apps/collection"},
+      {"market:details?id=x", "market:details?id=x"},
+      {"https://example.org/market://details?id=x", "https://example.org/market://details?id=x"},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(Application::DesktopAddress(r.url), r.desktop) << r.url;
+}
+
+TEST_F(ApplicationTest, OnAndroidTheStoreAppOpensAndEverywhereTheRecordIsTheAskedAddress) {
+  // The checks come first: a store address with a control character is refused, not mapped.
+  EXPECT_FALSE(Application::OpenURL("market://details?id=com.x\n-evil"));
+  EXPECT_TRUE(launched.empty());
+  ASSERT_TRUE(Application::OpenURL("market://details?id=com.x&hl=de"));
+  Application::SetPlatformOverride(RuntimePlatform::Android);
+  const bool opened = Application::OpenURL("market://details?id=com.x");
+  Application::SetPlatformOverride(std::nullopt);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(launched.size(), 2u);
+  EXPECT_EQ(launched[0][1], "https://play.google.com/store/apps/details?id=com.x&hl=de");
+  EXPECT_EQ(launched[1][1], "market://details?id=com.x");
+  EXPECT_EQ(Application::OpenedURLs(), (std::vector<std::string>{"market://details?id=com.x&hl=de",
+                                                                 "market://details?id=com.x"}));
+}
 
 TEST_F(ApplicationTest, TheOpenerIsTheSystemOne) {
   Application::OpenURL("https://example.org");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "UiFixture.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -99,6 +100,31 @@ TEST_F(MinimapTest, AnIconOutOfViewIsLeftOutOrHeldAtTheBorder) {
   ASSERT_EQ(icons.size(), 1u);
   EXPECT_TRUE(icons[0].atBorder);
   EXPECT_NEAR(icons[0].position.x, 1, 1e-5f);
+}
+
+TEST_F(MinimapTest, IconsHeldAtTheBorderInOneDirectionDrawApartTheOthersStay) {
+  PlayerPrefs::SetFloat("MinimapCameraHeight", 50);
+  Minimap* map = MakeMinimap();  // 200 x 200 pixels from (1080, 520) on a 1280 x 720 screen
+  const Vector2 screen{1280, 720};
+  std::vector<MinimapIcon*> far;
+  for (float z : {0.0f, 1.0f, 2.0f}) {
+    far.push_back(Icon("Far", {200, 0, z}));
+    far.back()->clampToBorder = true;
+  }
+  MinimapIcon* near = Icon("Near", {20, 0, 10});
+  const auto shown = map->IconsOnScreen(screen, 1.5f);
+  ASSERT_EQ(shown.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(shown[i].icon, far[i]);
+    EXPECT_EQ(shown[i].size, 30);
+    EXPECT_NEAR(shown[i].centre.x, 1280 - 15, 1e-3f) << "against the right edge";
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_GE(std::fabs(shown[i].centre.y - shown[j].centre.y), 30) << "apart";
+  }
+  EXPECT_EQ(shown[3].icon, near);
+  const Vector2 where = map->MinimapToScreen(map->WorldToMinimap({20, 0, 10}), screen);
+  EXPECT_NEAR(shown[3].centre.x, where.x, 1e-3f) << "an icon in view is where it is";
+  EXPECT_NEAR(shown[3].centre.y, where.y, 1e-3f);
 }
 
 }  // namespace

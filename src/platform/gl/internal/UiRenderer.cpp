@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Minimap.h"
+#include "platform/ui/MinimapBorder.h"
 #include "platform/ui/MinimapIcon.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Scrollbar.h"
@@ -528,16 +529,12 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
          {0, 1, 1, 0}, Colour::white());
   }
   const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
-  // Icons stay wholly inside the map: one held at the border sits just inside its edge.
-  const auto inside = [&](Vector2 p, float size) {
-    const float half = std::min(size * 0.5f, std::min(r.width, r.height) * 0.5f);
-    return Vector2{std::clamp(p.x, r.x + half, r.x + r.width - half),
-                   std::clamp(p.y, r.y + half, r.y + r.height - half)};
-  };
-  for (const Minimap::IconView& iv : minimap.Icons()) {
-    const MinimapIcon* icon = iv.icon;
-    const float size = icon->size * scale;
-    const Vector2 p = inside(minimap.MinimapToScreen(iv.position, screen), size);
+  // Icons stay wholly inside the map; those held at the border are spread along its edge.
+  const auto inside = [&](Vector2 p, float size) { return MinimapBorder::Inside(r, p, size); };
+  for (const Minimap::IconOnScreen& shown : minimap.IconsOnScreen(screen, scale)) {
+    const MinimapIcon* icon = shown.icon;
+    const float size = shown.size;
+    const Vector2 p = shown.centre;
     if (icon->sprite && !icon->sprite->solid) {
       Use(TextureFor(icon->sprite), false);
       Quad({p.x - size * 0.5f, p.y - size * 0.5f, size, size}, {}, icon->colour);

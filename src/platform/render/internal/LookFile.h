@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/anim/ContentJson.h"
 #include "platform/core/Math.h"
+#include "platform/scene/ContentJson.h"
 
 namespace platform::look_file {
 

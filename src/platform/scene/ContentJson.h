@@ -1,6 +1,7 @@
-// Reading this folder's content files (animator controllers, animation clips) from JSON with
-// errors that say where: "Anim/Deer: states[1].length: expected a number, found a string".
-// Included only by this folder's .cpp files.
+// Reading the engine's JSON content files (animator controllers, animation clips, the look's
+// skies, palettes and model recipes) with errors that say where:
+// "Anim/Deer: states[1].length: expected a number, found a string".
+// For the engine's .cpp files and internal headers; game folders never include it.
 #pragma once
 
 #include <nlohmann/json.hpp>  // the content files' JSON
