@@ -119,25 +119,15 @@ void InputService::RemoveControl(TouchControl* control) {
 }
 
 void InputService::RegisterControl(TouchControl* control) {
-  if (!control) return;
-  // Where a scan of the world would meet it: the world keeps its objects in the order they
-  // were made, and an object's instance id grows with that order.
-  std::erase_if(known_, [](const Ref<TouchControl>& e) { return !e; });
-  const int id = control->gameObject()->GetInstanceID();
-  auto at = known_.end();
-  for (auto it = known_.begin(); it != known_.end(); ++it) {
-    if (it->get() == control) return;
-    if (at == known_.end() && (*it)->gameObject()->GetInstanceID() > id) at = it;
-  }
-  known_.insert(at, control);
+  known_.Add(control);
 }
 
 void InputService::UnregisterControl(TouchControl* control) {
-  std::erase_if(known_, [control](const Ref<TouchControl>& e) { return !e || e.get() == control; });
+  known_.Remove(control);
 }
 
 TouchControl* InputService::FindControl(std::string_view name) const {
-  for (const Ref<TouchControl>& r : known_) {
+  for (const Ref<TouchControl>& r : known_.items()) {
     TouchControl* c = r.get();
     if (!c) continue;
     GameObject* go = c->gameObject();

@@ -16,6 +16,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
+#include "platform/core/WorldOrderList.h"
 #include "platform/input/KeyCode.h"
 
 namespace platform {
@@ -124,7 +125,7 @@ class InputService : public Service {
   std::vector<Axis> axes_;
   mutable std::set<std::string, std::less<>> unknownAxes_;
   std::vector<TouchControl*> controls_;  // enabled
-  std::vector<Ref<TouchControl>> known_;
+  WorldOrderList<TouchControl> known_;
 };
 
 }  // namespace platform

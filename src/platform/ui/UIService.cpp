@@ -36,25 +36,6 @@ Selectable* ControlAbove(GameObject* go) {
   return nullptr;
 }
 
-// Puts `c` into `list` where a scan of the world would meet it: the world keeps its objects
-// in the order they were made, and an object's instance id grows with that order.
-template <class T>
-void AddInWorldOrder(std::vector<Ref<T>>& list, T* c) {
-  std::erase_if(list, [](const Ref<T>& e) { return !e; });
-  const int id = c->gameObject()->GetInstanceID();
-  auto at = list.end();
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->get() == c) return;
-    if (at == list.end() && (*it)->gameObject()->GetInstanceID() > id) at = it;
-  }
-  list.insert(at, c);
-}
-
-template <class T>
-void Drop(std::vector<Ref<T>>& list, T* c) {
-  std::erase_if(list, [c](const Ref<T>& e) { return !e || e.get() == c; });
-}
-
 }  // namespace
 
 UIService::UIService(World& world) : world_(world) {}
@@ -65,7 +46,7 @@ void UIService::SetScreenSize(Vector2 size) {
 
 std::vector<UIService::DrawItem> UIService::DrawList() const {
   std::vector<Canvas*> roots;
-  for (const Ref<Canvas>& r : canvases_)
+  for (const Ref<Canvas>& r : canvases_.items())
     if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && Canvas::RootOf(c->gameObject()) == c)
       roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
@@ -226,24 +207,24 @@ std::vector<MinimapIcon*> UIService::Icons() const {
 }
 
 void UIService::AddCanvas(Canvas* canvas) {
-  if (canvas) AddInWorldOrder(canvases_, canvas);
+  canvases_.Add(canvas);
 }
 
 void UIService::RemoveCanvas(Canvas* canvas) {
-  Drop(canvases_, canvas);
+  canvases_.Remove(canvas);
 }
 
 void UIService::AddMinimap(Minimap* minimap) {
-  if (minimap) AddInWorldOrder(minimaps_, minimap);
+  minimaps_.Add(minimap);
 }
 
 void UIService::RemoveMinimap(Minimap* minimap) {
-  Drop(minimaps_, minimap);
+  minimaps_.Remove(minimap);
 }
 
 std::vector<Minimap*> UIService::Minimaps() const {
   std::vector<Minimap*> out;
-  for (const Ref<Minimap>& r : minimaps_)
+  for (const Ref<Minimap>& r : minimaps_.items())
     if (Minimap* m = r.get(); m && m->isActiveAndEnabled()) out.push_back(m);
   return out;
 }

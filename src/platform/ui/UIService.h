@@ -23,6 +23,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
+#include "platform/core/WorldOrderList.h"
 #include "platform/ui/Rect.h"
 
 namespace platform {
@@ -120,8 +121,8 @@ class UIService : public Service {
   std::unordered_map<int, Pointer> pointers_;
   std::vector<Animated> animated_;
   std::vector<Ref<MinimapIcon>> icons_;
-  std::vector<Ref<Canvas>> canvases_;
-  std::vector<Ref<Minimap>> minimaps_;
+  WorldOrderList<Canvas> canvases_;
+  WorldOrderList<Minimap> minimaps_;
 };
 
 }  // namespace platform
