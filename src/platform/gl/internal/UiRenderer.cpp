@@ -54,6 +54,16 @@ out vec4 fragColour;
 void main() { fragColour = texture(uTexture, vUv) * vColour; }
 )";
 
+// Plain colour, for the batches of untextured quads (panels, bars, buttons): a software
+// renderer pays for every texture read, and the HUD's flat panels are most of its pixels.
+const char* kUiColourFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
+)";
+
 const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::uint8_t Byte(float v) {
@@ -120,6 +130,7 @@ UiRenderer::~UiRenderer() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
+  if (colourProgram_) glDeleteProgram(colourProgram_);
 }
 
 bool UiRenderer::Init(std::string& error) {
@@ -127,6 +138,9 @@ bool UiRenderer::Init(std::string& error) {
   if (!program_) return false;
   screenLoc_ = glGetUniformLocation(program_, "uScreen");
   texLoc_ = glGetUniformLocation(program_, "uTexture");
+  colourProgram_ = gl::BuildProgram(kUiVertex, kUiColourFragment, error);
+  if (!colourProgram_) return false;
+  colourScreenLoc_ = glGetUniformLocation(colourProgram_, "uScreen");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -168,9 +182,12 @@ void UiRenderer::Begin(int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(colourProgram_);
+  glUniform2f(colourScreenLoc_, static_cast<float>(width), static_cast<float>(height));
   glUseProgram(program_);
   glUniform2f(screenLoc_, static_cast<float>(width), static_cast<float>(height));
   glUniform1i(texLoc_, 0);
+  usingColourProgram_ = false;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -180,7 +197,12 @@ void UiRenderer::Begin(int width, int height) {
 
 void UiRenderer::Flush() {
   if (batch_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  const bool plain = batchTexture_ == white_;
+  if (plain != usingColourProgram_) {
+    glUseProgram(plain ? colourProgram_ : program_);
+    usingColourProgram_ = plain;
+  }
+  if (!plain) glBindTexture(GL_TEXTURE_2D, batchTexture_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
                batch_.data(), GL_STREAM_DRAW);
   gl::DrawTriangles(0, static_cast<GLsizei>(batch_.size()));

@@ -74,6 +74,9 @@ class UiRenderer {
 
   GLuint program_ = 0;
   GLint screenLoc_ = -1, texLoc_ = -1;
+  GLuint colourProgram_ = 0;  // untextured batches (white_)
+  GLint colourScreenLoc_ = -1;
+  bool usingColourProgram_ = false;
   GLuint vao_ = 0, vbo_ = 0;
   GLuint white_ = 0;
   GLuint dot_ = 0;  // white disc, dark rim, clear outside (Dot)
