@@ -96,7 +96,7 @@ void SetTextureParameters(bool mipmaps) {
 
 // The dot picture: kDotSize pixels a side; white out to kDotFill of its radius, then a rim of
 // black at 60 % cover, clear beyond, each edge softened over about a pixel.
-constexpr int kDotSize = 64;
+constexpr int kDotSize = 32;
 constexpr float kDotFill = 0.8f;
 std::vector<std::uint8_t> DotPicture() {
   std::vector<std::uint8_t> px(static_cast<size_t>(kDotSize * kDotSize * 4), 0);
@@ -166,8 +166,10 @@ bool UiRenderer::Init(std::string& error) {
   const std::vector<std::uint8_t> dot = DotPicture();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::UploadTexture(GL_RGBA8, kDotSize, kDotSize, GL_RGBA, dot.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  SetTextureParameters(true);
+  // Plain bilinear, as the font atlas is sampled: the dots are shown at 10 to 30 pixels, and
+  // a software renderer builds a sampler of its own (some 90 ms on the first frame) for
+  // every other filtering.
+  SetTextureParameters(false);
   glBindTexture(GL_TEXTURE_2D, 0);
   return true;
 }
