@@ -117,6 +117,8 @@ const bool kRegistered = RegisterClass<Minimap>("Minimap", [](ClassBuilder<Minim
   c.Field("zoomStep", &Minimap::zoomStep);            // world units
   c.Field("fieldOfView", &Minimap::fieldOfView);      // degrees
   c.Field("rotateWithTarget", &Minimap::rotateWithTarget);
+  c.Field("borderWidth", &Minimap::borderWidth);  // reference pixels
+  c.Field("borderColour", &Minimap::borderColour);
   c.Method("ZoomIn", &Minimap::ZoomIn);
   c.Method("ZoomOut", &Minimap::ZoomOut);
   c.Method("SetHeight", &Minimap::SetHeight);

@@ -35,6 +35,10 @@ class Minimap : public Behaviour {
   float zoomStep = 10;       // world units per ZoomIn / ZoomOut
   float fieldOfView = 60;    // degrees
   bool rotateWithTarget = false;
+  // A frame drawn round the outside of the map's rectangle, so that the map stands out on any
+  // ground; no frame while its width or its colour's alpha is 0.
+  float borderWidth = 0;  // reference pixels (the canvas's)
+  Colour borderColour{0, 0, 0, 0};
 
   struct IconView {
     MinimapIcon* icon;

@@ -268,6 +268,20 @@ class RenderHudTest : public RenderFrameTest {
   GameObject* canvas_ = nullptr;
 };
 
+// A minimap's frame lies round the outside of its rectangle, as wide as asked.
+TEST_F(RenderHudTest, MinimapBorderFramesTheMap) {
+  auto* minimap = Place("Minimap", 260, 60, 100, 100)->AddComponent<Minimap>();
+  minimap->borderWidth = 4;
+  minimap->borderColour = {0, 0, 1, 1};
+  auto f = Frame();
+  const Pixel above = At(f, 260, 8), left = At(f, 208, 60), clear = At(f, 260, 3);
+  for (const Pixel& p : {above, left}) {
+    EXPECT_GT(p.b, 200);
+    EXPECT_LT(p.r, 40);
+  }
+  EXPECT_GT(clear.r + clear.g, 150);  // beyond the frame
+}
+
 TEST_F(RenderHudTest, ImageShowsItsColourAtItsPlace) {
   Place("HealthBar", 40, 20, 60, 20)->AddComponent<Image>()->colour = {0, 1, 0, 1};
   auto f = Frame();

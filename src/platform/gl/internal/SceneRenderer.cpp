@@ -537,6 +537,11 @@ void SceneRenderer::FreeMinimapPicture(MinimapPicture& picture) {
   picture.policy.Invalidate();
 }
 
+bool SceneRenderer::HasMinimapPicture(const Minimap& minimap) const {
+  auto it = minimaps_.find(minimap.GetInstanceID());
+  return it != minimaps_.end() && it->second.framebuffer != 0;
+}
+
 GLuint SceneRenderer::DrawMinimap(World& world, const Minimap& minimap, int w, int h) {
   if (w <= 0 || h <= 0) return 0;
   // Straight down from above the target; the world's +z (or the target's forward) is up on

@@ -39,6 +39,8 @@ class SceneRenderer {
   // at the bottom). The picture is kept from frame to frame and drawn again only when the
   // view has changed (see MinimapCachePolicy); 0 when there is nothing to show.
   GLuint DrawMinimap(World& world, const Minimap& minimap, int w, int h);
+  // Whether the minimap has a picture from an earlier frame (which will cover its rectangle).
+  bool HasMinimapPicture(const Minimap& minimap) const;
 
   // Benchmarks: while `out` is set, the main pass also writes every triangle it draws into
   // it, in world space (terrain pieces in view, models with their poses and colours; not the

@@ -552,6 +552,17 @@ void UiRenderer::DrawMinimap(World& world, Minimap& minimap, const Rect& r, floa
           static_cast<float>(h)},
          {0, 1, 1, 0}, Colour::white());
   }
+  if (minimap.borderWidth > 0 && minimap.borderColour.a > 0) {
+    // Four bands round the outside: a filled square under the map would blend every one of
+    // its pixels for the few that show.
+    const float b = minimap.borderWidth * scale, fx = static_cast<float>(x),
+                fy = static_cast<float>(y), fw = static_cast<float>(w), fh = static_cast<float>(h);
+    Use(white_, false);
+    Quad({fx - b, fy - b, fw + 2 * b, b}, {}, minimap.borderColour);
+    Quad({fx - b, fy + fh, fw + 2 * b, b}, {}, minimap.borderColour);
+    Quad({fx - b, fy, b, fh}, {}, minimap.borderColour);
+    Quad({fx + fw, fy, b, fh}, {}, minimap.borderColour);
+  }
   const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
   // Icons stay wholly inside the map; those held at the border are spread along its edge.
   const auto inside = [&](Vector2 p, float size) { return MinimapBorder::Inside(r, p, size); };
@@ -614,7 +625,11 @@ void UiRenderer::Draw(World& world, int width, int height, SceneRenderer& scene)
     }
     const float canvasScale = item.canvas ? item.canvas->ScaleFor(screen) : 1.0f;
     if (auto* image = dynamic_cast<Image*>(g)) {
-      DrawImage(*image, r, tint);
+      // Under a minimap the image is only the backdrop for a map that cannot be drawn: the
+      // map's picture covers it wholly.
+      const Minimap* map = go->GetComponent<Minimap>();
+      if (!(map && map->isActiveAndEnabled() && scene.HasMinimapPicture(*map)))
+        DrawImage(*image, r, tint);
     } else if (auto* text = dynamic_cast<Text*>(g)) {
       // Text follows the local scales between its canvas and itself (a tween's pop).
       float local = 1;
