@@ -363,27 +363,32 @@ int main(int argc, char** argv) {
     render.Screenshot(shot + ".reference.png");
     render.ShowReferenceFrame(false);
   }
-  // Each round times the reference and then the level; the figure is the median of the
-  // rounds' ratios, so a slow spell of the machine (other processes, the clock) that spans one
-  // round weighs on neither side more than the other.
+  // Each round times the reference and then the level, 30 frames each after 10 to settle;
+  // the figure is the median of the rounds' ratios, so a slow spell of the machine (other
+  // processes, the clock) that spans one round weighs on neither side more than the other,
+  // and many short rounds keep the median steady from run to run.
   double refMs = 0, levelAgainMs = 0, ratio = 0, refCpuMs = 0, levelAgainCpuMs = 0;
   {
-    const int rounds = 9;
+    const int rounds = 21, roundFrames = 30;
+    auto timedRound = [&] {
+      for (int i = 0; i < 10; ++i)
+        world.Step(frame);
+      return bench::MedianMs(roundFrames, [&] { world.Step(frame); });
+    };
     std::vector<double> ref, lvl, ratios;
     for (int round = 0; round < rounds; ++round) {
       render.ShowReferenceFrame(true);
       double c0 = ThreadCpuMs();
-      ref.push_back(timed());
+      ref.push_back(timedRound());
       refCpuMs += ThreadCpuMs() - c0;
       render.ShowReferenceFrame(false);
       c0 = ThreadCpuMs();
-      lvl.push_back(timed());
+      lvl.push_back(timedRound());
       levelAgainCpuMs += ThreadCpuMs() - c0;
       ratios.push_back(ref.back() > 0 ? lvl.back() / ref.back() : 0);
     }
-    // timed() draws 10 frames to settle and then `runs` timed ones.
-    refCpuMs /= rounds * (runs + 10);
-    levelAgainCpuMs /= rounds * (runs + 10);
+    refCpuMs /= rounds * (roundFrames + 10);
+    levelAgainCpuMs /= rounds * (roundFrames + 10);
     auto median = [](std::vector<double> v) {
       std::sort(v.begin(), v.end());
       return v[v.size() / 2];
