@@ -116,16 +116,15 @@ void main() {
 }
 )";
 
-// 0.42 at the centre, 0.3 half-way out, nothing at the rim.
+// 0.42 at the centre, 0.3 half-way out, nothing at the rim: 0.42 (1 - r²), no root to take.
 const char* kShadowFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vAcross;
 in float vStrength;
 out vec4 fragColour;
 void main() {
-  float r = length(vAcross);
-  float a = r < 0.55 ? mix(0.42, 0.3, r / 0.55) : mix(0.3, 0.0, (r - 0.55) / 0.45);
-  fragColour = vec4(0.0, 0.0, 0.0, max(a, 0.0) * vStrength);
+  float a = 0.42 * max(1.0 - dot(vAcross, vAcross), 0.0);
+  fragColour = vec4(0.0, 0.0, 0.0, a * vStrength);
 }
 )";
 
