@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,6 +16,29 @@
 namespace platform {
 
 class World;
+
+// Whether `c` is a T. dynamic_cast compares type names as strings on every miss, and the
+// frame asks this of every component of many objects, so each component class is asked
+// once per T and the answer kept (per thread), found again by the address of its type_info.
+template <class T>
+bool ComponentIs(const Component& c) {
+  static thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+  const std::type_info* type = &typeid(c);
+  for (const auto& [t, is] : known)
+    if (t == type) return is;
+  const bool is = dynamic_cast<const T*>(&c) != nullptr;
+  known.emplace_back(type, is);
+  return is;
+}
+
+// `c` as a T, once ComponentIs<T>(*c) said it is one.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);
+}
 
 class GameObject final : public Object {
  public:
@@ -52,14 +77,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+      if (ComponentIs<T>(*c) && c->IsAlive()) return ComponentAs<T>(c.get());
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+      if (ComponentIs<T>(*c) && c->IsAlive()) out.push_back(ComponentAs<T>(c.get()));
     return out;
   }
   // This object first, then its descendants depth first.

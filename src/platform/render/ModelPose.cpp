@@ -66,42 +66,65 @@ float HeightOf(const ModelData& model, const PoseAngles& angles, const AnimalRig
 
 // Keeps a pose out of the ground: a head that would dig in is lowered less, a tail that
 // would is raised, and a body whose feet or belly would sink is lifted. Each test is on the
-// few contact points of the rig, so this costs a handful of small matrix products.
+// few contact points of the rig. Every bone's own matrix is worked out once; the searches
+// below turn only the neck and head, or the tail, so only theirs are worked out again.
 void Settle(const ModelData& model, PoseAngles& p) {
   const AnimalRig& rig = model.rig;
   constexpr float kClear = 0.01f;  // world units above the ground
-  auto measure = [&](const AnimalRig::Contact& c) { return HeightOf(model, p, c); };
+  const size_t n = std::min(model.bones.size(), static_cast<size_t>(ModelLibrary::kMaxBones));
+  Matrix4 locals[ModelLibrary::kMaxBones];
+  for (size_t i = 0; i < n; ++i)
+    locals[i] = LocalMatrix(model.bones[i], p, i);
+  const auto refresh = [&](int bone) {
+    if (bone >= 0 && static_cast<size_t>(bone) < n)
+      locals[bone] =
+          LocalMatrix(model.bones[static_cast<size_t>(bone)], p, static_cast<size_t>(bone));
+  };
+  const auto measure = [&](const AnimalRig::Contact& c) {
+    if (n < model.bones.size()) return HeightOf(model, p, c);  // more bones than the table
+    Vector3 q = c.point;
+    for (int b = c.bone; b >= 0 && static_cast<size_t>(b) < n;
+         b = model.bones[static_cast<size_t>(b)].parent)
+      q = locals[b].MultiplyPoint3x4(q);
+    return q.y;
+  };
   if (rig.neck >= 0 && rig.head >= 0 && measure(rig.snout) < kClear) {
     // Scale the downward turns of neck and head until the snout just clears the ground.
     const float neck = std::max(0.0f, p.bone[rig.neck].x),
                 head = std::max(0.0f, p.bone[rig.head].x);
+    const auto turn = [&](float k) {
+      p.bone[rig.neck].x = neck * k;
+      p.bone[rig.head].x = head * k;
+      refresh(rig.neck);
+      refresh(rig.head);
+    };
     float lo = 0, hi = 1;
     for (int i = 0; i < 7; ++i) {  // to within 1/128 of the turn
       float mid = (lo + hi) * 0.5f;
-      p.bone[rig.neck].x = neck * mid;
-      p.bone[rig.head].x = head * mid;
+      turn(mid);
       (measure(rig.snout) < kClear ? hi : lo) = mid;
     }
-    p.bone[rig.neck].x = neck * lo;
-    p.bone[rig.head].x = head * lo;
+    turn(lo);
   }
   if (rig.tail >= 0 && measure(rig.tailTip) < kClear) {
     const float base = p.bone[rig.tail].x;
+    const auto lift = [&](float degrees) {
+      p.bone[rig.tail].x = base + degrees;
+      refresh(rig.tail);
+    };
     float lo = 0, hi = 150;        // degrees of extra lift
     for (int i = 0; i < 8; ++i) {  // to within 0.6 degrees
       float mid = (lo + hi) * 0.5f;
-      p.bone[rig.tail].x = base + mid;
+      lift(mid);
       (measure(rig.tailTip) < kClear ? lo : hi) = mid;
     }
-    p.bone[rig.tail].x = base + hi;
+    lift(hi);
   }
   // Every bone once for the lowest of the contacts.
   Matrix4 mats[ModelLibrary::kMaxBones];
-  const size_t n = std::min(model.bones.size(), static_cast<size_t>(ModelLibrary::kMaxBones));
   for (size_t i = 0; i < n; ++i) {
     const ModelBone& bone = model.bones[i];
-    mats[i] = bone.parent < 0 ? LocalMatrix(bone, p, i)
-                              : mats[static_cast<size_t>(bone.parent)] * LocalMatrix(bone, p, i);
+    mats[i] = bone.parent < 0 ? locals[i] : mats[static_cast<size_t>(bone.parent)] * locals[i];
   }
   const auto height = [&](const AnimalRig::Contact& c) {
     return c.bone >= 0 && static_cast<size_t>(c.bone) < n
