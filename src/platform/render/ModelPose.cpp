@@ -38,6 +38,8 @@ void Stride(PoseAngles& p, const AnimalRig& rig, float time, float hz, float amp
 // A bone's pose about its pivot: the turn, moved so that the pivot stays in place
 // (Translate(pivot) * Rotate * Translate(-pivot), without the two products).
 Matrix4 AboutPivot(Vector3 pivot, Vector3 euler) {
+  // Most bones of most poses are not turned at all (the same matrix, without the work).
+  if (euler.x == 0 && euler.y == 0 && euler.z == 0) return Matrix4{};
   Matrix4 m = Matrix4::Rotate(Quaternion::Euler(euler));
   const Vector3 turned = m.MultiplyPoint3x4(pivot);
   m.m[12] += pivot.x - turned.x;
