@@ -431,13 +431,14 @@ void SceneRenderer::Draw(World& world, int width, int height, float dt) {
   if (cam->clearFlags == CameraClearFlags::Nothing) mask = 0;
   glClearColor(clear.r, clear.g, clear.b, 1);
   if (mask) glClear(mask);
-  // The sky first, as a backdrop that neither tests nor writes depth: the cheapest pixels.
-  if (drawSky) DrawSky(*cam, aspect, sky);
   const Matrix4 viewProj = cam->ProjectionMatrix(aspect) * cam->ViewMatrix();
   const float pixelsPerUnit =
       static_cast<float>(height) * 0.5f /
       std::tan(Mathf::Clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
   DrawContents(world, rs, viewProj, cam->transform()->position(), pixelsPerUnit, dt, true);
+  // The sky last, on the far plane behind everything: only the pixels nothing else covered
+  // are shaded for it.
+  if (drawSky) DrawSky(*cam, aspect, sky);
 }
 
 void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj,
@@ -623,7 +624,10 @@ void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradien
   Matrix4 proj =
       Matrix4::Perspective(Mathf::Clamp(camera.fieldOfView, 1.0f, 179.0f), aspect, 0.5f, 50.0f);
   Matrix4 vp = proj * view;
-  glDisable(GL_DEPTH_TEST);
+  // Tested against the depth of what was drawn (the dome lies on the far plane, where the
+  // cleared depth is), not written.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glUseProgram(sky_.id);
@@ -634,6 +638,7 @@ void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradien
   glBindVertexArray(skyDome_.vao);
   gl::DrawTriangles(0, skyDome_.count);
   glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
 }
 
