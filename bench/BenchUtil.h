@@ -27,4 +27,14 @@ inline void Print(const char* name, double value, const char* unit, double targe
   std::printf("%s: %.4g %s (target <= %.4g %s)\n", name, value, unit, target, unit);
 }
 
+// A deterministic spread of numbers in [0, 1): the same for the same `i` and `salt` in every
+// run, so benchmarks place their objects alike each time.
+inline float Hash(int i, int salt) {
+  unsigned h = static_cast<unsigned>(i) * 2654435761u + static_cast<unsigned>(salt) * 40503u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h % 10000u) / 10000.0f;
+}
+
 }  // namespace bench

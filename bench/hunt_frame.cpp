@@ -38,15 +38,6 @@ constexpr float kSpread = 45;  // world units: prey stand within this of the lev
 const char* const kDefenders[] = {"Deer", "Ibex", "Rabbit", "Elephant"};
 const char* const kAggressive = "Rhino";
 
-// A deterministic spread of points.
-float Hash(int i, int salt) {
-  unsigned h = static_cast<unsigned>(i) * 2654435761u + static_cast<unsigned>(salt) * 40503u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return static_cast<float>(h % 10000u) / 10000.0f;
-}
-
 struct FrameCost {
   double median = -1, mean = -1;  // milliseconds
 };
@@ -75,10 +66,11 @@ FrameCost HuntFrame(int prey) {
     const char* kind = i % 8 == 7 ? kAggressive : kDefenders[i % 4];
     Template* t = Resources::Load<Template>(kind);
     if (!t) return cost;
-    const float a = Hash(i, 1) * 6.2832f, r = 6 + (kSpread - 6) * std::sqrt(Hash(i, 2));
+    const float a = bench::Hash(i, 1) * 6.2832f,
+                r = 6 + (kSpread - 6) * std::sqrt(bench::Hash(i, 2));
     Vector3 p{std::cos(a) * r, 0, std::sin(a) * r};
     if (terrain) p.y = terrain->GetPosition().y + terrain->SampleHeight(p);
-    if (!Instantiate(t, p, Quaternion::Euler(0, Hash(i, 3) * 360, 0))) return cost;
+    if (!Instantiate(t, p, Quaternion::Euler(0, bench::Hash(i, 3) * 360, 0))) return cost;
   }
 
   // The morvak runs a wide circle: the joystick turns slowly (about one turn in 20 s).

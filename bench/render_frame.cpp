@@ -321,16 +321,17 @@ int main(int argc, char** argv) {
   const auto stats = render.lastFrame();
   if (!shot.empty()) render.Screenshot(shot);
 
-  auto timed = [&] {
+  // The median of `frames` frames, after 10 to settle.
+  auto timed = [&](int frames) {
     for (int i = 0; i < 10; ++i)
       world.Step(frame);
-    return bench::MedianMs(runs, [&] { world.Step(frame); });
+    return bench::MedianMs(frames, [&] { world.Step(frame); });
   };
   if (parts) {
     auto without = [&](const char* what, const std::vector<GameObject*>& off) {
       for (GameObject* g : off)
         g->SetActive(false);
-      std::printf("  without %-8s %.3f ms\n", what, timed());
+      std::printf("  without %-8s %.3f ms\n", what, timed(runs));
       for (GameObject* g : off)
         g->SetActive(true);
     };
@@ -339,20 +340,20 @@ int main(int argc, char** argv) {
     without("terrain", {lp.terrain});
     without("models", lp.models);
     cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
-    std::printf("  without %-8s %.3f ms\n", "sky", timed());
+    std::printf("  without %-8s %.3f ms\n", "sky", timed(runs));
     cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
     std::vector<GameObject*> all3d = lp.models;
     all3d.push_back(lp.terrain);
     for (GameObject* g : all3d)
       g->SetActive(false);
     cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
-    std::printf("  HUD alone        %.3f ms\n", timed());
+    std::printf("  HUD alone        %.3f ms\n", timed(runs));
     cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
     for (GameObject* g : all3d)
       g->SetActive(true);
     // The whole level once more: against the first figure it shows how much of that was
     // still warming up.
-    std::printf("  level again      %.3f ms\n", timed());
+    std::printf("  level again      %.3f ms\n", timed(runs));
   }
 
   // The reference frame: the same visible triangles, already in world space, in one call
@@ -370,20 +371,15 @@ int main(int argc, char** argv) {
   double refMs = 0, levelAgainMs = 0, ratio = 0, refCpuMs = 0, levelAgainCpuMs = 0;
   {
     const int rounds = 21, roundFrames = 30;
-    auto timedRound = [&] {
-      for (int i = 0; i < 10; ++i)
-        world.Step(frame);
-      return bench::MedianMs(roundFrames, [&] { world.Step(frame); });
-    };
     std::vector<double> ref, lvl, ratios;
     for (int round = 0; round < rounds; ++round) {
       render.ShowReferenceFrame(true);
       double c0 = ThreadCpuMs();
-      ref.push_back(timedRound());
+      ref.push_back(timed(roundFrames));
       refCpuMs += ThreadCpuMs() - c0;
       render.ShowReferenceFrame(false);
       c0 = ThreadCpuMs();
-      lvl.push_back(timedRound());
+      lvl.push_back(timed(roundFrames));
       levelAgainCpuMs += ThreadCpuMs() - c0;
       ratios.push_back(ref.back() > 0 ? lvl.back() / ref.back() : 0);
     }
@@ -401,7 +397,7 @@ int main(int argc, char** argv) {
   // The empty frame: the same window and camera, nothing to draw but the clear.
   level->SetActive(false);
   cam->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColour;
-  const double emptyMs = timed();
+  const double emptyMs = timed(runs);
 
   std::printf(
       "  level frame %.3f ms, empty frame %.3f ms (%d models drawn, %d of them coarse, %d "

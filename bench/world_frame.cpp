@@ -50,15 +50,6 @@ class Walker final : public Behaviour {
   }
 };
 
-// A deterministic spread of points over the level.
-float Hash(int i, int salt) {
-  unsigned h = static_cast<unsigned>(i) * 2654435761u + static_cast<unsigned>(salt) * 40503u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return static_cast<float>(h % 10000u) / 10000.0f;
-}
-
 Terrain* AddTerrain(World& world) {
   GameObject* go = world.CreateGameObject("Terrain");
   go->transform()->SetPosition({-kLevelSize / 2, 0, -kLevelSize / 2});
@@ -83,7 +74,8 @@ Vector3 OnGround(const Terrain& t, float x, float z, float lift) {
 
 void AddBodies(World& world, const Terrain& t, int count) {
   for (int i = 0; i < count; ++i) {
-    float x = (Hash(i, 1) - 0.5f) * kLevelSize * 0.8f, z = (Hash(i, 2) - 0.5f) * kLevelSize * 0.8f;
+    float x = (bench::Hash(i, 1) - 0.5f) * kLevelSize * 0.8f,
+          z = (bench::Hash(i, 2) - 0.5f) * kLevelSize * 0.8f;
     GameObject* go = world.CreateGameObject("Body" + std::to_string(i));
     if (i % 4 != 0) {
       // An animal: a kinematic capsule body that walks, with a trigger at its head.
@@ -96,11 +88,11 @@ void AddBodies(World& world, const Terrain& t, int count) {
       rb->isKinematic = true;
       auto* w = go->AddComponent<Walker>();
       w->centre = go->transform()->position();
-      w->phase = Hash(i, 3) * 6.28f;
-      w->speed = 2 + 3 * Hash(i, 4);
+      w->phase = bench::Hash(i, 3) * 6.28f;
+      w->speed = 2 + 3 * bench::Hash(i, 4);
     } else {
       // A carcass or a piece of meat: dynamic, dropped onto the ground.
-      go->transform()->SetPosition(OnGround(t, x, z, 2 + 3 * Hash(i, 5)));
+      go->transform()->SetPosition(OnGround(t, x, z, 2 + 3 * bench::Hash(i, 5)));
       if (i % 8 == 0)
         go->AddComponent<BoxCollider>()->size = {1, 0.6f, 1.6f};
       else
@@ -113,8 +105,8 @@ void AddBodies(World& world, const Terrain& t, int count) {
 void AddTriggers(World& world, const Terrain& t, int count) {
   for (int i = 0; i < count; ++i) {
     // Way points and caves near the walkers' circles, so that contacts begin and end.
-    float x = (Hash(i * 4, 1) - 0.5f) * kLevelSize * 0.8f + 5,
-          z = (Hash(i * 4, 2) - 0.5f) * kLevelSize * 0.8f;
+    float x = (bench::Hash(i * 4, 1) - 0.5f) * kLevelSize * 0.8f + 5,
+          z = (bench::Hash(i * 4, 2) - 0.5f) * kLevelSize * 0.8f;
     GameObject* go = world.CreateGameObject("Trigger" + std::to_string(i));
     go->tag = "Point";
     go->transform()->SetPosition(OnGround(t, x, z, 1));
@@ -172,11 +164,11 @@ void AddAgents(World& world, int count) {
   const int loops = std::max(1, count / 5);
   std::vector<std::vector<Vector3>> loopPoints(static_cast<size_t>(loops));
   for (int l = 0; l < loops; ++l) {
-    const float cx = origin.x + sizeX * (0.1f + 0.8f * Hash(l, 11));
-    const float cz = origin.z + sizeZ * (0.1f + 0.8f * Hash(l, 12));
+    const float cx = origin.x + sizeX * (0.1f + 0.8f * bench::Hash(l, 11));
+    const float cz = origin.z + sizeZ * (0.1f + 0.8f * bench::Hash(l, 12));
     for (int k = 0; k < 4; ++k) {
-      const float a = Hash(l * 4 + k, 16) * 6.28f,
-                  r = kLoopRadius * (0.3f + 0.7f * Hash(l * 4 + k, 17));
+      const float a = bench::Hash(l * 4 + k, 16) * 6.28f,
+                  r = kLoopRadius * (0.3f + 0.7f * bench::Hash(l * 4 + k, 17));
       loopPoints[static_cast<size_t>(l)].push_back(
           ground(cx + std::cos(a) * r, cz + std::sin(a) * r));
     }
@@ -186,11 +178,11 @@ void AddAgents(World& world, int count) {
     const size_t start = static_cast<size_t>(i / loops) % loop.size();
     GameObject* go = world.CreateGameObject("Agent" + std::to_string(i));
     // Spread round its first way point, so that agents do not start on top of each other.
-    const float a = Hash(i, 13) * 6.28f, r = 1 + 4 * Hash(i, 14);
+    const float a = bench::Hash(i, 13) * 6.28f, r = 1 + 4 * bench::Hash(i, 14);
     go->transform()->SetPosition(
         ground(loop[start].x + std::cos(a) * r, loop[start].z + std::sin(a) * r));
     auto* agent = go->AddComponent<NavMeshAgent>();
-    agent->speed = 3 + 3 * Hash(i, 15);
+    agent->speed = 3 + 3 * bench::Hash(i, 15);
     agent->stoppingDistance = 0.5f;
     auto* walker = go->AddComponent<WayPointWalker>();
     for (size_t k = 1; k <= loop.size(); ++k)
