@@ -55,17 +55,6 @@ Matrix4 LocalMatrix(const ModelBone& bone, const PoseAngles& angles, size_t i) {
   return Matrix4::Translate(angles.rootOffset) * AboutPivot(bone.pivot, angles.rootEuler) * local;
 }
 
-// The height above the ground of a contact point in a pose: only the chain of bones from
-// the root to the point's bone is worked out.
-float HeightOf(const ModelData& model, const PoseAngles& angles, const AnimalRig::Contact& c) {
-  Vector3 p = c.point;
-  for (int b = c.bone; b >= 0 && b < static_cast<int>(model.bones.size());
-       b = model.bones[static_cast<size_t>(b)].parent)
-    p = LocalMatrix(model.bones[static_cast<size_t>(b)], angles, static_cast<size_t>(b))
-            .MultiplyPoint3x4(p);
-  return p.y;
-}
-
 // Keeps a pose out of the ground: a head that would dig in is lowered less, a tail that
 // would is raised, and a body whose feet or belly would sink is lifted. Each test is on the
 // few contact points of the rig. Every bone's own matrix is worked out once; the searches
@@ -83,7 +72,6 @@ void Settle(const ModelData& model, PoseAngles& p) {
           LocalMatrix(model.bones[static_cast<size_t>(bone)], p, static_cast<size_t>(bone));
   };
   const auto measure = [&](const AnimalRig::Contact& c) {
-    if (n < model.bones.size()) return HeightOf(model, p, c);  // more bones than the table
     Vector3 q = c.point;
     for (int b = c.bone; b >= 0 && static_cast<size_t>(b) < n;
          b = model.bones[static_cast<size_t>(b)].parent)

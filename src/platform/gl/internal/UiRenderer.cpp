@@ -624,12 +624,12 @@ void UiRenderer::Draw(World& world, int width, int height, SceneRenderer& scene)
       }
     }
     const float canvasScale = item.canvas ? item.canvas->ScaleFor(screen) : 1.0f;
+    Minimap* map = go->GetComponent<Minimap>();
+    if (map && !map->isActiveAndEnabled()) map = nullptr;
     if (auto* image = dynamic_cast<Image*>(g)) {
       // Under a minimap the image is only the backdrop for a map that cannot be drawn: the
       // map's picture covers it wholly.
-      const Minimap* map = go->GetComponent<Minimap>();
-      if (!(map && map->isActiveAndEnabled() && scene.HasMinimapPicture(*map)))
-        DrawImage(*image, r, tint);
+      if (!(map && scene.HasMinimapPicture(*map))) DrawImage(*image, r, tint);
     } else if (auto* text = dynamic_cast<Text*>(g)) {
       // Text follows the local scales between its canvas and itself (a tween's pop).
       float local = 1;
@@ -642,8 +642,7 @@ void UiRenderer::Draw(World& world, int width, int height, SceneRenderer& scene)
     if (go != last) {
       DrawControls(*g, r);
       DrawShine(*g, r);
-      if (Minimap* m = go->GetComponent<Minimap>(); m && m->isActiveAndEnabled())
-        DrawMinimap(world, *m, r, canvasScale, scene);
+      if (map) DrawMinimap(world, *map, r, canvasScale, scene);
     }
     last = go;
   }
