@@ -1,5 +1,6 @@
 // Delayed and repeating calls by name, and routines waiting in game time.
 #include <gtest/gtest.h>
+#include <climits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -276,6 +277,42 @@ TEST(RandomTest, SeededRangesExcludeTheIntegerMaximum) {
   }
   EXPECT_TRUE(sawZero && sawOne);
   EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+// The draws are the engine's own over the generator's raw output, which the C++ standard
+// fixes: these numbers come from MT19937 itself (its 10000th output from the default seed is
+// the standard's check value), so any standard library must give them.
+TEST(RandomTest, DrawsAreTheSameOnEveryStandardLibrary) {
+  Random::InitState(5489);
+  for (int i = 0; i < 9999; ++i)
+    Random::NextBits();
+  EXPECT_EQ(Random::NextBits(), 4123659995u);
+
+  Random::InitState(42);
+  EXPECT_EQ(Random::NextBits(), 1608637542u);
+  Random::InitState(42);
+  for (int expected : {542, 67, 876, 414, 26, 335, 620, 924})
+    EXPECT_EQ(Random::Range(0, 1000), expected);
+
+  // The free-roam spawner's draws in their order: name, point, dx, dz.
+  Random::InitState(7);
+  const int spawns[3][4] = {{0, 0, 1, 1}, {1, 3, 2, 4}, {1, 1, 3, 1}};
+  for (const auto& s : spawns) {
+    EXPECT_EQ(Random::Range(0, 3), s[0]);
+    EXPECT_EQ(Random::Range(0, 4), s[1]);
+    EXPECT_EQ(Random::Range(0, 5), s[2]);
+    EXPECT_EQ(Random::Range(0, 5), s[3]);
+  }
+
+  // Floats on the grid of 2^24 steps.
+  Random::InitState(42);
+  for (std::uint32_t step : {14801927u, 15351016u, 6423145u, 16094432u})
+    EXPECT_EQ(Random::value(), static_cast<float>(step) / 16777216.0f);
+
+  // The widest range (2^32 - 1 values) neither overflows nor leaves the range.
+  Random::InitState(1);
+  for (int expected : {-356387803, 2135392491, 946286476})
+    EXPECT_EQ(Random::Range(INT_MIN, INT_MAX), expected);
 }
 
 TEST(RegistryTest, FieldsAndMethodsByName) {
