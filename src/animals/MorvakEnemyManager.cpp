@@ -443,7 +443,7 @@ void MorvakEnemyManager::removeBody() {
   }
   Debug::Log("removeBody");
   world()->Destroy(gameObject(), kRemainsLifetime);
-  PlayerPrefs::SetInt(EnemyName, PlayerPrefs::GetInt(EnemyName) + 1);
+  PlayerPrefs::SetInt(EnemyName, keys::SaturatingAdd(PlayerPrefs::GetInt(EnemyName), 1));
   PlayerPrefs::Save();
   if (GM) GM->UpdateTaskPanel(EnemyName);
   PlayerPrefs::SetInt(keys::kFirstDeath, 1);

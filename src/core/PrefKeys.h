@@ -49,6 +49,17 @@ inline constexpr const char* kCounter = "Counter";                  // int; neve
 // Kept by the engine's minimap component; the game never touches it.
 inline constexpr const char* kMinimapCameraHeight = "MinimapCameraHeight";
 
+// What the game does with its stored floats: a value outside its range (or not a number at
+// all, as a hand-edited file may hold) reads as the first-run default, with a warning.
+// "Sensitivity": 0 (absent, the touch pad ignored) or the settings slider's 1 to 100.
+inline constexpr float kSensitivityMin = 0.0f;
+inline constexpr float kSensitivityMax = 100.0f;
+inline constexpr float kSensitivityDefault = 30.0f;
+// "PlayerPower": 0 (absent) or the shop's 2 to 10.
+inline constexpr float kPlayerPowerMin = 0.0f;
+inline constexpr float kPlayerPowerMax = 10.0f;
+inline constexpr float kPlayerPowerDefault = 2.0f;
+
 // The value of "GameSetting002" that the first-run defaults write.
 inline constexpr int kGameSettingValue = 1122;
 
@@ -63,5 +74,12 @@ std::string ClaimKey(std::string_view kind, int tier);
 // The switches as the callers read them: every value other than 0 counts as off.
 bool SoundIsOn();
 bool MusicIsOn();
+
+// The two floats as every reader takes them, checked against the ranges above.
+float StoredSensitivity();
+float StoredPlayerPower();
+
+// `value` + `step` without wrapping round: a counter at the top of the int range stays there.
+int SaturatingAdd(int value, int step);
 
 }  // namespace morvak::keys

@@ -154,7 +154,7 @@ void MorvakGameManager::StartingSetup() {
   if (!map) return;
   map->SetTarget(player);
 
-  PlayerPunchPower = PlayerPrefs::GetFloat(keys::kPlayerPower);
+  PlayerPunchPower = keys::StoredPlayerPower();
 }
 
 void MorvakGameManager::Start() {
@@ -353,7 +353,7 @@ bool MorvakGameManager::CountMeal() {
 bool MorvakGameManager::WonStep(MorvakController* pc, platform::Behaviour& loader) {
   if (levelWon_) return false;
   levelWon_ = true;
-  PlayerPrefs::SetInt(keys::kLevel, PlayerPrefs::GetInt(keys::kLevel) + 1);
+  PlayerPrefs::SetInt(keys::kLevel, keys::SaturatingAdd(PlayerPrefs::GetInt(keys::kLevel), 1));
   PlayerPrefs::Save();
   if (pc) pc->CamUp = true;
   loader.Invoke("DelayLoad", kReloadDelay);

@@ -44,7 +44,7 @@ void FreeLookCameraRig::SetTarget(Transform* newTransform) {
 }
 
 void FreeLookCameraRig::Awake() {
-  sensitivity = platform::PlayerPrefs::GetFloat(keys::kSensitivity);
+  sensitivity = keys::StoredSensitivity();
 
   if (m_UpdateType != CameraUpdateMode::PhysicsStep &&
       m_UpdateType != CameraUpdateMode::LateFrame) {

@@ -73,10 +73,7 @@ GameObject* ChildNamed(GameObject* go, const std::string& name) {
 
 // Coins never wrap around: a balance at the top of the range stays there.
 int AddCoins(int coins, int reward) {
-  const long long sum = static_cast<long long>(coins) + reward;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
+  return keys::SaturatingAdd(coins, reward);
 }
 
 // The other games of the maker: placeholders until their store listings exist.
@@ -152,7 +149,7 @@ void InfoBox::Awake() {
 
 void InfoBox::Start() {
   world()->DontDestroyOnLoad(gameObject());
-  if (SensitivityBar) SensitivityBar->SetValue(PlayerPrefs::GetFloat(keys::kSensitivity));
+  if (SensitivityBar) SensitivityBar->SetValue(keys::StoredSensitivity());
 }
 
 void InfoBox::OnDestroy() {
@@ -167,8 +164,8 @@ void InfoBox::AnimalDetail() {
 void InfoBox::UserData() {
   if (PlayerPrefs::HasKey(keys::kGameSetting)) return;
   PlayerPrefs::SetInt(keys::kGameSetting, keys::kGameSettingValue);
-  PlayerPrefs::SetFloat(keys::kSensitivity, 30.0f);
-  PlayerPrefs::SetFloat(keys::kPlayerPower, 2.0f);
+  PlayerPrefs::SetFloat(keys::kSensitivity, keys::kSensitivityDefault);
+  PlayerPrefs::SetFloat(keys::kPlayerPower, keys::kPlayerPowerDefault);
   for (int n = 1; n <= 15; ++n)
     PlayerPrefs::SetInt(keys::TaskKey(n), 0);
   PlayerPrefs::SetInt(keys::kCurrentPlayer, 0);
@@ -225,7 +222,7 @@ void InfoBox::InfoButtons(std::string ButtonName) {
   panel->SetActive(true);
   if (ButtonName == kAchievementsPanel) UpdateAchievement();
   if (ButtonName == kSettingPanel) {
-    const float power = PlayerPrefs::GetFloat(keys::kPlayerPower);
+    const float power = keys::StoredPlayerPower();
     if (StrengthBar) StrengthBar->SetFillAmount(power / kMaxStrength);
     if (CoinText) CoinText->text = std::to_string(PlayerPrefs::GetInt(keys::kCoins));
     if (power >= kMaxStrength && AddStrengthText) AddStrengthText->gameObject()->SetActive(false);
@@ -269,7 +266,7 @@ void InfoBox::AddPower() {
     Tell("Insufficient Coins", "Please buy some coins to get more power.");
     return;
   }
-  const float power = PlayerPrefs::GetFloat(keys::kPlayerPower);
+  const float power = keys::StoredPlayerPower();
   if (power >= kMaxStrength) return;
   PlayerPrefs::SetInt(keys::kCoins, coins - kStrengthPrice);
   PlayerPrefs::SetFloat(keys::kPlayerPower, power + kStrengthStep);

@@ -32,6 +32,10 @@ class PlayerPrefs {
   static float GetFloat(const std::string& key, float defaultValue) {
     return Current().GetFloat(key, defaultValue);
   }
+  static float GetFloatIn(const std::string& key, float min, float max, float absentValue,
+                          float fallback) {
+    return Current().GetFloatIn(key, min, max, absentValue, fallback);
+  }
   static std::string GetString(const std::string& key) { return Current().GetString(key); }
   static std::string GetString(const std::string& key, const std::string& defaultValue) {
     return Current().GetString(key, defaultValue);

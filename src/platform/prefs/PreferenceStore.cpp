@@ -3,12 +3,12 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>  // flock
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -96,8 +96,9 @@ bool Admissible(const struct stat& info, std::string& problem) {
 }
 
 ReadOutcome ReadStoreFile(const std::string& path, prefsfile::EntryMap& entries,
-                          std::string& problem) {
+                          std::string& problem, std::vector<prefsfile::BadValue>& bad) {
   entries.clear();
+  bad.clear();
   // Looked at before it is opened: opening a FIFO would wait for a writer, and opening a
   // device may do anything.
   struct stat info {};
@@ -145,7 +146,7 @@ ReadOutcome ReadStoreFile(const std::string& path, prefsfile::EntryMap& entries,
   fd.Close();
 
   prefsfile::ParseError error;
-  if (!prefsfile::Parse(bytes, entries, error)) {  // leaves entries empty on failure
+  if (!prefsfile::Parse(bytes, entries, error, &bad)) {  // leaves entries empty on failure
     problem = "line " + std::to_string(error.line) + ": " + error.reason;
     return ReadOutcome::Damaged;
   }
@@ -177,28 +178,23 @@ PreferenceStore::PreferenceStore(const std::string& dataDir) : dir_(dataDir) {
 }
 
 PreferenceStore::~PreferenceStore() {
-  if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+  // lock_ lets go of the folder.
 }
 
 bool PreferenceStore::Lock() {
-  if (lockFd_ >= 0) return true;
-  std::string lockPath = dir_;
-  if (lockPath.back() != '/') lockPath += '/';
-  lockPath += kPrefsLockFileName;
-  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return true;  // a folder that takes no lock file takes no save either: Save says so
-  int rc;
-  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  if (lock_.held()) return true;
+  std::string why;
+  const FolderLock::Outcome outcome = lock_.Take(dir_, std::string(kPrefsLockFileName), why);
+  if (outcome == FolderLock::Outcome::Taken) {
+    if (lockRetry_) saveRefusal_.clear();
+    lockRetry_ = false;
+    return true;
   }
-  if (rc != 0 && errno == EWOULDBLOCK) {
-    ::close(fd);
-    saveRefusal_ = "another game is using the data folder " + Quoted(dir_) + " (it holds " +
-                   Quoted(lockPath) + ")";
-    return false;
-  }
-  // A file system without locks: go on unlocked, as the store always did.
-  lockFd_ = fd;
-  return true;
+  // Never unlocked: two games saving into one folder overwrite each other's saves. A lock
+  // file that could not be opened may be by a later Save (the folder made writable again).
+  saveRefusal_ = why;
+  lockRetry_ = outcome == FolderLock::Outcome::Unavailable;
+  return false;
 }
 
 void PreferenceStore::RemoveStaleTemporaryFiles() {
@@ -227,28 +223,47 @@ void PreferenceStore::Load() {
   if (folderExists && Lock()) RemoveStaleTemporaryFiles();
   if (!saveRefusal_.empty())
     Debug::LogError("preference store " + Quoted(path_) + ": " + saveRefusal_ +
-                    "; this game reads the store but will not save");
+                    "; this game reads the store but will not save (progress stays in memory)");
 
   std::string problem;
-  switch (ReadStoreFile(path_, entries_, problem)) {
+  switch (ReadStoreFile(path_, entries_, problem, badValues_)) {
     case ReadOutcome::Loaded:
       fileGood_ = true;
+      ReportBadValues(path_);
       return;
-    case ReadOutcome::NotAllowed:
+    case ReadOutcome::NotAllowed: {
       // Not damage: the player's file stays as it is, and nothing is written over it.
       saveRefusal_ = "the file may not be read (" + problem + ")";
+      lockRetry_ = false;
+      const std::string fallback = FallBackToPrevious();
       Debug::LogError("preference store " + Quoted(path_) + " cannot be read (" + problem +
-                      "); left it as it is, started from an empty store and will not save "
-                      "over it");
+                      "); left it as it is, " + fallback + " and will not save over it");
       return;
+    }
     case ReadOutcome::Missing: {
       // Nothing saved yet, or a damaged file was moved aside and nothing saved since.
-      if (ReadStoreFile(previousPath_, entries_, problem) == ReadOutcome::Loaded) {
-        Debug::LogWarning("preference store " + Quoted(path_) +
-                          " is missing; went back to the "
-                          "previous save " +
-                          Quoted(previousPath_));
-        dirty_ = true;
+      std::string previousProblem;
+      switch (ReadStoreFile(previousPath_, entries_, previousProblem, badValues_)) {
+        case ReadOutcome::Loaded:
+          Debug::LogWarning("preference store " + Quoted(path_) +
+                            " is missing; went back to the previous save " + Quoted(previousPath_));
+          ReportBadValues(previousPath_);
+          dirty_ = true;
+          return;
+        case ReadOutcome::Missing:
+          return;
+        case ReadOutcome::Damaged:
+          Debug::LogError("preference store " + Quoted(path_) +
+                          " is missing and the previous save " + Quoted(previousPath_) +
+                          " cannot be read (" + previousProblem + "); " +
+                          SetPreviousAside(previousProblem) + " and started from an empty store");
+          return;
+        case ReadOutcome::NotAllowed:
+          Debug::LogError("preference store " + Quoted(path_) +
+                          " is missing and the previous save " + Quoted(previousPath_) +
+                          " cannot be read (" + previousProblem +
+                          "); left it as it is and started from an empty store");
+          return;
       }
       return;
     }
@@ -258,27 +273,83 @@ void PreferenceStore::Load() {
   }
 }
 
-void PreferenceStore::RecoverFrom(const std::string& problem) {
-  std::string previousProblem;
-  const ReadOutcome previous = ReadStoreFile(previousPath_, entries_, previousProblem);
-  std::string fallback;
-  if (previous == ReadOutcome::Loaded) {
-    fallback = "went back to the previous save " + Quoted(previousPath_);
-    dirty_ = true;  // the next Save writes the file again
-  } else if (previous == ReadOutcome::Missing) {
-    fallback = "started from an empty store (there is no previous save)";
-  } else {
-    fallback = "started from an empty store (the previous save " + Quoted(previousPath_) +
-               " cannot be read either: " + previousProblem + ")";
+void PreferenceStore::ReportBadValues(const std::string& file) {
+  if (badValues_.empty()) return;
+  // The file as the player left it is kept under a name of its own (a second name, no bytes
+  // copied): the next Save writes the store without the values left out.
+  std::string kept;
+  if (lock_.held()) {
+    const std::string base = file + std::string(kPrefsDamagedSuffix) +
+                             std::to_string(static_cast<long long>(::time(nullptr)));
+    std::string aside = base;
+    struct stat info {};
+    for (int n = 1; ::lstat(aside.c_str(), &info) == 0; ++n)
+      aside = base + "-" + std::to_string(n);
+    if (::link(file.c_str(), aside.c_str()) == 0)
+      kept = "; the file as it was is kept as " + Quoted(aside);
   }
+  for (const prefsfile::BadValue& bad : badValues_) {
+    const char* what = bad.kind == PrefKind::Int ? "an integer (32 bits)" : "a float (32 bits)";
+    Debug::LogWarning("preference store " + Quoted(file) + ", line " + std::to_string(bad.line) +
+                      ": the value " + prefsfile::Printable(bad.text) + " of " +
+                      Quoted(prefsfile::Printable(bad.key)) + " does not fit " + what +
+                      "; left it out, so the key reads as absent" + kept);
+  }
+  badValues_.clear();
+}
+
+std::string PreferenceStore::FallBackToPrevious() {
+  std::string previousProblem;
+  switch (ReadStoreFile(previousPath_, entries_, previousProblem, badValues_)) {
+    case ReadOutcome::Loaded:
+      ReportBadValues(previousPath_);
+      dirty_ = true;  // the next Save writes the file again
+      return "went back to the previous save " + Quoted(previousPath_);
+    case ReadOutcome::Missing:
+      return "started from an empty store (there is no previous save)";
+    case ReadOutcome::Damaged:
+      return "started from an empty store (the previous save " + Quoted(previousPath_) +
+             " cannot be read either: " + previousProblem + "; " +
+             SetPreviousAside(previousProblem) + ")";
+    case ReadOutcome::NotAllowed:
+      break;
+  }
+  return "started from an empty store (the previous save " + Quoted(previousPath_) +
+         " cannot be read either: " + previousProblem + "; left it as it is)";
+}
+
+std::string PreferenceStore::SetPreviousAside(const std::string& problem) {
+  // Only the holder of the lock moves files; another game's store leaves them be.
+  if (!lock_.held()) {
+    previousDamaged_ = true;  // should this store save after all, it moves it aside first
+    previousProblem_ = problem;
+    return "left it in place";
+  }
+  std::string aside, error;
+  if (MoveAside(previousPath_, aside, error)) {
+    previousDamaged_ = false;
+    return "kept it as " + Quoted(aside);
+  }
+  // Still there: the next Save must not make the current file the previous save over it.
+  previousDamaged_ = true;
+  previousProblem_ = problem;
+  return "could not keep it aside (" + error + "), so no save will replace it";
+}
+
+void PreferenceStore::RecoverFrom(const std::string& problem) {
+  const std::string fallback = FallBackToPrevious();
   if (!saveRefusal_.empty()) {
-    // Another game owns the folder: touch nothing there.
+    // Another game owns the folder, or no lock could be had: touch nothing there. Should the
+    // lock be had later, the file is moved aside before anything is saved.
+    damagedProblem_ = problem;
+    damagedInPlace_ = true;
+    damagedMoveError_ = "the folder was not locked";
     Debug::LogError("preference store " + Quoted(path_) + " cannot be read (" + problem +
                     "); left it in place and " + fallback);
     return;
   }
   damagedProblem_ = problem;
-  MoveAside(problem);
+  MoveCurrentAside();
   const std::string where =
       damagedInPlace_ ? " and could not be kept aside; will not save over that file until it "
                         "can be (" +
@@ -288,22 +359,27 @@ void PreferenceStore::RecoverFrom(const std::string& problem) {
                   where + fallback);
 }
 
-void PreferenceStore::MoveAside(const std::string& problem) {
+bool PreferenceStore::MoveAside(const std::string& from, std::string& aside, std::string& error) {
   // Never over an earlier aside copy: each damaged file the player had is kept.
-  const std::string base = path_ + std::string(kPrefsDamagedSuffix) +
+  const std::string base = from + std::string(kPrefsDamagedSuffix) +
                            std::to_string(static_cast<long long>(::time(nullptr)));
-  std::string aside = base;
+  aside = base;
   struct stat info {};
   for (int n = 1; ::lstat(aside.c_str(), &info) == 0; ++n)
     aside = base + "-" + std::to_string(n);
+  if (::rename(from.c_str(), aside.c_str()) == 0) return true;
+  error = Quoted(aside) + ": " + ErrorText(errno);
+  return false;
+}
 
-  damagedProblem_ = problem;
-  if (::rename(path_.c_str(), aside.c_str()) == 0) {
+void PreferenceStore::MoveCurrentAside() {
+  std::string aside, error;
+  if (MoveAside(path_, aside, error)) {
     damagedInPlace_ = false;
     damagedAside_ = aside;
     return;
   }
-  damagedMoveError_ = Quoted(aside) + ": " + ErrorText(errno);
+  damagedMoveError_ = error;
   damagedInPlace_ = true;
 }
 
@@ -312,6 +388,19 @@ int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
   if (it == entries_.end()) return defaultValue;
   const int32_t* value = std::get_if<int32_t>(&it->second);
   return value ? *value : defaultValue;
+}
+
+float PreferenceStore::GetFloatIn(const std::string& key, float min, float max, float absentValue,
+                                  float fallback) const {
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return absentValue;
+  const float* value = std::get_if<float>(&it->second);
+  if (!value) return absentValue;
+  if (std::isfinite(*value) && *value >= min && *value <= max) return *value;
+  Debug::LogWarning("preference store: " + Quoted(prefsfile::Printable(key)) + " holds " +
+                    FormatPrefValue(*value) + ", outside " + FormatPrefValue(min) + " to " +
+                    FormatPrefValue(max) + "; used " + FormatPrefValue(fallback) + " instead");
+  return fallback;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
@@ -376,12 +465,16 @@ bool PreferenceStore::Save() {
   }
   if (!dirty_) return true;
   if (!saveRefusal_.empty()) {
-    Debug::LogError("could not save preference store " + Quoted(path_) + ": " + saveRefusal_ +
-                    "; the values stay in memory");
-    return false;
+    if (!lockRetry_ || !Lock()) {
+      Debug::LogError("could not save preference store " + Quoted(path_) + ": " + saveRefusal_ +
+                      "; the values stay in memory");
+      return false;
+    }
+    Debug::LogWarning("preference store " + Quoted(path_) +
+                      ": the folder's lock could be taken now; saving");
   }
   if (damagedInPlace_) {
-    MoveAside(damagedProblem_);
+    MoveCurrentAside();
     if (damagedInPlace_) {
       Debug::LogError("could not save preference store " + Quoted(path_) +
                       ": the unreadable file there could not be moved aside (" + damagedMoveError_ +
@@ -466,6 +559,20 @@ void PreferenceStore::KeepPrevious() {
   // put in place by a rename so that the previous save is never missing or half there. A file
   // system without hard links keeps no previous save.
   if (!fileGood_) return;
+  if (previousDamaged_) {
+    // A damaged previous save that could not be moved aside is never replaced.
+    std::string aside, error;
+    if (!MoveAside(previousPath_, aside, error)) {
+      Debug::LogWarning("preference store " + Quoted(path_) +
+                        ": kept no previous save, since the "
+                        "unreadable " +
+                        Quoted(previousPath_) + " could not be moved aside (" + error + ")");
+      return;
+    }
+    previousDamaged_ = false;
+    Debug::LogWarning("preference store " + Quoted(path_) +
+                      ": kept the unreadable previous save as " + Quoted(aside) + " before saving");
+  }
   const std::string link = NextTemporaryPath();
   if (::link(path_.c_str(), link.c_str()) != 0) return;
   if (::rename(link.c_str(), previousPath_.c_str()) != 0) ::unlink(link.c_str());

@@ -11,19 +11,29 @@
 // Loading, and what goes wrong:
 // - A damaged file (it fails to parse or its checksum, is not a regular file, or is larger
 //   than kMaxPrefsFileBytes) is moved aside, never deleted, and the store falls back to the
-//   previous good save; it starts empty only when that cannot be read either. The error line
-//   says which. Nothing but a regular file is ever opened, and nothing is read past the cap.
-// - A file that may not be read (permission) is not damage: it stays where it is, the error
-//   says why, and this store never saves over it (Save fails with an error).
-// - The data folder is locked (flock on prefs.lock) while the store exists. A second store on
-//   the same folder, in this process or another game, reads the file but never saves: its
-//   opening logs an error saying so, and every Save fails with one.
+//   previous good save; it starts empty only when that cannot be read either. A damaged
+//   previous save is moved aside too (each under a name of its own, never over another), so
+//   no later Save replaces it. Every fall-back is one log line saying what was done. Nothing
+//   but a regular file is ever opened, and nothing is read past the cap.
+// - A file that may not be read (permission) is not damage: it stays where it is, the store
+//   falls back to the previous save as for damage, the error says why, and this store never
+//   saves over it (Save fails with an error).
+// - One value that does not fit its kind (an integer beyond 32 bits, a float beyond the
+//   float range) is dropped with a warning naming its line; the rest of the file loads.
+//   Values that fit but make no sense to the game (a NaN sensitivity) are the reader's to
+//   refuse: GetFloatIn below.
+// - The data folder is locked (FolderLock, on prefs.lock) while the store exists. A store
+//   that cannot take the lock, because another store holds it (in this process or another
+//   game) or because the lock file cannot be opened or locked, reads the file but never saves
+//   and never moves or removes a file there: its opening logs an error saying why, every
+//   Save fails with one, and the values stay in memory.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/prefs/FolderLock.h"
 #include "platform/prefs/PrefValue.h"
 #include "platform/prefs/PrefsFile.h"
 
@@ -57,6 +67,11 @@ class PreferenceStore {
   int GetInt(const std::string& key, int defaultValue) const;
   float GetFloat(const std::string& key) const { return GetFloat(key, 0.0f); }
   float GetFloat(const std::string& key, float defaultValue) const;
+  // The float under `key` as a reader that needs it within [min, max] takes it: absent (or of
+  // another kind) gives `absentValue`; a stored value that is not finite or is out of the
+  // range gives `fallback`, with a warning naming the key, the value and the fall-back.
+  float GetFloatIn(const std::string& key, float min, float max, float absentValue,
+                   float fallback) const;
   std::string GetString(const std::string& key) const { return GetString(key, std::string()); }
   std::string GetString(const std::string& key, const std::string& defaultValue) const;
 
@@ -91,11 +106,19 @@ class PreferenceStore {
   void Load();
   // Damage in the file: move it aside, fall back to the previous save, log one line.
   void RecoverFrom(const std::string& problem);
+  // Reads the previous save in place of the file; says what it did, for the log line.
+  std::string FallBackToPrevious();
+  // Warns of each value the file just read had to leave out, and keeps that file as it was.
+  void ReportBadValues(const std::string& file);
+  // Moves an unreadable previous save aside; says what it did, for the log line.
+  std::string SetPreviousAside(const std::string& problem);
   void Set(const std::string& key, PrefValue value);
-  // Renames the unreadable file to a fresh aside name and logs `problem`; when the rename
-  // fails, marks the file as still in place so that Save tries again before writing.
-  void MoveAside(const std::string& problem);
-  // Takes the folder's lock unless held; false (with saveRefusal_ set) when another holds it.
+  // Renames `from` to a fresh aside name of its own (`aside`); false with `error` when not.
+  static bool MoveAside(const std::string& from, std::string& aside, std::string& error);
+  // Moves the unreadable file aside; when the rename fails, marks the file as still in place
+  // so that Save tries again before writing.
+  void MoveCurrentAside();
+  // Takes the folder's lock unless held; false (with saveRefusal_ set) when it cannot be had.
   bool Lock();
   void RemoveStaleTemporaryFiles();
   std::string NextTemporaryPath();
@@ -107,8 +130,10 @@ class PreferenceStore {
   std::string path_;
   std::string previousPath_;
   bool dirty_ = false;
-  int lockFd_ = -1;
+  FolderLock lock_;
   std::string saveRefusal_;
+  // saveRefusal_ is a lock file that could not be opened: each Save tries the lock again.
+  bool lockRetry_ = false;
   unsigned tempCounter_ = 0;
   // The file at path_ is one this store read whole or wrote: the one to keep as the previous
   // save when the next Save replaces it.
@@ -119,8 +144,12 @@ class PreferenceStore {
   std::string damagedProblem_;
   std::string damagedAside_;      // where MoveAside last put the file
   std::string damagedMoveError_;  // why it could not
+  // An unreadable previous save that could not be moved aside: no Save replaces it.
+  bool previousDamaged_ = false;
+  std::string previousProblem_;
 
-  std::string buffer_;  // the file's bytes, reused from Save to Save
+  std::string buffer_;                          // the file's bytes, reused from Save to Save
+  std::vector<prefsfile::BadValue> badValues_;  // of the file last read
 };
 
 }  // namespace platform

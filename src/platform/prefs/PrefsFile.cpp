@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace platform {
 
@@ -87,6 +88,7 @@ struct LineReader {
   std::string_view text;
   size_t pos = 0;
   std::string reason;
+  bool outOfRange = false;  // the last failure was a number too large for its kind
 
   bool AtEnd() const { return pos == text.size(); }
 
@@ -166,8 +168,10 @@ struct LineReader {
   bool Int(int32_t& out) {
     const std::string_view word = Word();
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    if (ec == std::errc::result_out_of_range)
+    if (ec == std::errc::result_out_of_range && end == word.data() + word.size()) {
+      outOfRange = true;
       return Fail("integer " + Printable(word) + " is out of the 32-bit range");
+    }
     if (ec != std::errc() || end != word.data() + word.size() || word.empty())
       return Fail("bad integer \"" + Printable(word) + "\"");
     return true;
@@ -186,8 +190,10 @@ struct LineReader {
       return true;
     }
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    if (ec == std::errc::result_out_of_range)
+    if (ec == std::errc::result_out_of_range && end == word.data() + word.size()) {
+      outOfRange = true;
       return Fail("float " + Printable(word) + " is out of the 32-bit range");
+    }
     if (ec != std::errc() || end != word.data() + word.size() || word.empty())
       return Fail("bad float \"" + Printable(word) + "\"");
     return true;
@@ -323,10 +329,15 @@ void Serialize(const EntryMap& entries, std::string& out) {
   out += '\n';
 }
 
-bool Parse(std::string_view bytes, EntryMap& out, ParseError& error) {
+bool Parse(std::string_view bytes, EntryMap& out, ParseError& error,
+           std::vector<BadValue>* badValues) {
   out.clear();
+  if (badValues) badValues->clear();
+  // Keys of values left out, for the check that no key appears twice.
+  std::set<std::string, std::less<>> badKeys;
   auto fail = [&](int line, std::string reason) {
     out.clear();
+    if (badValues) badValues->clear();
     error.line = line;
     error.reason = std::move(reason);
     return false;
@@ -379,9 +390,10 @@ bool Parse(std::string_view bytes, EntryMap& out, ParseError& error) {
       if (!reader.Space("end marker")) return fail(line, reader.reason);
       int32_t count = 0;
       if (!reader.Int(count)) return fail(line, "end marker: " + reader.reason);
-      if (count < 0 || static_cast<size_t>(count) != out.size())
+      const size_t held = out.size() + badKeys.size();
+      if (count < 0 || static_cast<size_t>(count) != held)
         return fail(line, "the end marker counts " + std::to_string(count) +
-                              " entries but the file holds " + std::to_string(out.size()));
+                              " entries but the file holds " + std::to_string(held));
       if (checksummed) {
         if (!reader.Space("entry count")) return fail(line, "end marker: " + reader.reason);
         const std::string_view written = reader.Word();
@@ -439,15 +451,22 @@ bool Parse(std::string_view bytes, EntryMap& out, ParseError& error) {
         break;
       }
     }
-    if (!ok) return fail(line, reader.reason);
+    const bool bad = !ok && reader.outOfRange && badValues;
+    if (!ok && !bad) return fail(line, reader.reason);
     if (!reader.AtEnd()) return fail(line, "unexpected text after the value");
 
-    const auto [it, inserted] = out.try_emplace(std::move(key), std::move(value));
-    if (!inserted) {
+    if (out.contains(key) || badKeys.contains(key)) {
       std::string quoted;
-      AppendQuoted(it->first, quoted);
+      AppendQuoted(key, quoted);
       return fail(line, "key " + quoted + " appears twice");
     }
+    if (bad) {
+      const size_t valueStart = text.rfind(' ') + 1;
+      badValues->push_back({line, key, kind, std::string(text.substr(valueStart))});
+      badKeys.insert(std::move(key));
+      continue;
+    }
+    out.emplace(std::move(key), std::move(value));
   }
   return fail(line + 1, "the file ends before the end marker (it was cut short)");
 }

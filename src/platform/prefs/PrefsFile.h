@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/prefs/PrefValue.h"
 
@@ -56,7 +57,19 @@ uint32_t Crc32(std::string_view bytes, uint32_t crc = 0);
 // escaped as in the file, without the surrounding quotes.
 std::string Printable(std::string_view bytes);
 
-// Reads a whole file. On failure returns false, fills `error` and leaves `out` empty.
-bool Parse(std::string_view bytes, EntryMap& out, ParseError& error);
+// An entry whose value is well formed but does not fit its kind: an integer beyond 32 bits,
+// a float beyond the float range. One such value is not a damaged file: it is left out.
+struct BadValue {
+  int line = 0;
+  std::string key;
+  PrefKind kind = PrefKind::Int;
+  std::string text;  // the value as written
+};
+
+// Reads a whole file. On failure returns false, fills `error` and leaves `out` empty. With
+// `badValues`, entries whose value does not fit its kind are listed there and left out of
+// `out` (they still count for the end marker and the checksum); without it they fail the file.
+bool Parse(std::string_view bytes, EntryMap& out, ParseError& error,
+           std::vector<BadValue>* badValues = nullptr);
 
 }  // namespace platform::prefsfile

@@ -74,10 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TextNotQuoted", Body("text \"Mode\" Snow\nend 1\n"), 2},
         DamageCase{"BadInteger", Body("int \"Level\" 1\nint \"Coins\" 12x\nend 2\n"), 3},
         DamageCase{"IntegerWithPlus", Body("int \"Level\" +5\nend 1\n"), 2},
-        DamageCase{"IntegerOutOfRange", Body("int \"Coins\" 2147483648\nend 1\n"), 2},
         DamageCase{"BadFloat", Body("float \"PlayerPower\" 2.0.1\nend 1\n"), 2},
         DamageCase{"FloatWithComma", Body("float \"PlayerPower\" 2,5\nend 1\n"), 2},
-        DamageCase{"FloatOutOfRange", Body("float \"PlayerPower\" 1e39\nend 1\n"), 2},
         DamageCase{"BadNanBits", Body("float \"PlayerPower\" nan:3f800000\nend 1\n"), 2},
         DamageCase{"KeyTwice", Body("int \"Level\" 1\ntext \"Level\" \"x\"\nend 2\n"), 3},
         DamageCase{"BinaryGarbage", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), 1}),
@@ -130,8 +128,11 @@ TEST_F(DamageTest, UnreadableFileThatCannotBeMovedIsNeverSavedOver) {
 
   PreferenceStore store(dirName());
   EXPECT_EQ(store.Size(), 0u);
-  ASSERT_EQ(ErrorLines().size(), 1u);
-  EXPECT_NE(ErrorLines()[0].find("line 3:"), std::string::npos) << ErrorLines()[0];
+  // No lock file can be made in the folder either: that is said first, then the damage.
+  ASSERT_EQ(ErrorLines().size(), 2u);
+  EXPECT_NE(ErrorLines()[0].find("prefs.lock\" cannot be opened"), std::string::npos)
+      << ErrorLines()[0];
+  EXPECT_NE(ErrorLines()[1].find("line 3:"), std::string::npos) << ErrorLines()[1];
   store.SetInt("Level", 4);
   EXPECT_FALSE(store.Save());
   EXPECT_EQ(ReadBytes(file()), damaged);

@@ -6,12 +6,14 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -103,6 +105,19 @@ class ReadOnlyFolder {
   bool active_ = false;
   bool viaMode_ = false;
 };
+
+// Runs `body` in a child process as the unprivileged user "nobody"; its exit code is the
+// result (0 = passed, 77 = cannot switch user here).
+inline int AsNobody(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
 
 // Names each row of a parameterised test after its `name` field.
 struct RowName {

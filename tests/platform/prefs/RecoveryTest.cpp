@@ -209,19 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "bytes, more than the 8388608 a store may"}),
     RowName());
 
-// Runs `body` in a child process as the unprivileged user "nobody"; its exit code is the
-// result (0 = passed, 77 = cannot switch user here).
-int AsNobody(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
 TEST_F(RecoveryTest, AFileThatMayNotBeReadIsLeftAloneAndNeverSavedOver) {
   const std::string theirs = kVersion2;
   WriteBytes(file(), theirs);
