@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "animals/MorvakEnemyManager.h"
@@ -514,6 +515,20 @@ TEST(AnimalCarcass, EatenUpItFallsAwayAndCountsForItsKindInTheSavedStore) {
   EXPECT_TRUE(remains);
   level.level.w.advance(0.4f);
   EXPECT_FALSE(remains);
+}
+
+// A counter at the top of the int range stays there: no wrap to a negative count.
+TEST(AnimalCarcass, AKindCounterAtTheTopOfItsRangeStaysThere) {
+  AnimalLevel level;
+  level.Start("Snow", 9);
+  PlayerPrefs::SetInt("Deer", std::numeric_limits<int>::max());
+  MorvakEnemyManager* deer = level.Spawn("Deer", {0, 0, 40});
+  ASSERT_NE(deer, nullptr);
+  deer->bodyMass = 0.05f;
+  level.Blows(deer, 3);
+  deer->EatenByPlayer();
+  EXPECT_EQ(level.Logged("removeBody"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("Deer"), std::numeric_limits<int>::max());
 }
 
 TEST(AnimalCarcass, LeftAloneItVanishesAfterFortyFiveSecondsWithoutCounting) {

@@ -148,6 +148,15 @@ TEST_F(ManagerTest, StrengthIsZeroBeforeTheFirstRunDefaults) {
   EXPECT_FLOAT_EQ(m().PlayerPunchPower, 0);
 }
 
+// A strength the shop cannot have sold (written by hand) is the first-run strength.
+TEST_F(ManagerTest, AStrengthOutsideTheShopsRangeIsTheFirstRunStrength) {
+  PlayerPrefs::SetFloat("PlayerPower", std::numeric_limits<float>::quiet_NaN());
+  level.Load();
+  EXPECT_FLOAT_EQ(m().PlayerPunchPower, 2);
+  EXPECT_TRUE(level.w.logged("\"PlayerPower\" holds nan, outside 0 to 10; used 2 instead"))
+      << level.w.log();
+}
+
 // ---- start sequence ----
 
 struct EnvironmentRow {

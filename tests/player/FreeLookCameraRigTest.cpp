@@ -2,7 +2,9 @@
 // and its bounds, auto-return, smoothing, sensitivity, time scale) and the following.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -98,6 +100,26 @@ TEST_F(RigTest, AtWakeItFindsItsCameraAndPivotAndReadsTheSensitivity) {
   EXPECT_NEAR(rig->m_PivotEulers.z, 5, 1e-3);
   EXPECT_LT(Quaternion::Angle(rig->m_PivotTargetRot, Quaternion::Euler(0, 20, 5)), 1e-3f);
   EXPECT_LT(Quaternion::Angle(rig->m_TransformTargetRot, Quaternion::Euler(0, 10, 0)), 1e-3f);
+}
+
+// A hand-written sensitivity that is not a number (or far out of the slider's range) would
+// make the look angle NaN from the first frame, and the whole 3D view with it.
+TEST_F(RigTest, ASensitivityTheSliderCannotGiveIsTheFirstRunOne) {
+  for (const float stored : {std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(), 1e30f, -1e30f}) {
+    PlayerPrefs::OpenInMemory();
+    platform::Debug::ClearLines();
+    Build(stored);
+    EXPECT_FLOAT_EQ(rig->sensitivity, 30) << stored;
+    EXPECT_TRUE(w.logged("\"Sensitivity\" holds")) << w.log();
+    Drag({0.5f, 0.2f}, 20);
+    const Quaternion r = pivot->localRotation();
+    EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) &&
+                std::isfinite(r.w))
+        << stored;
+    EXPECT_TRUE(std::isfinite(rigTransform->localRotation().y)) << stored;
+    w->DestroyImmediate(rig->gameObject());
+  }
 }
 
 TEST_F(RigTest, TheDefaultsAreThoseOfTheLevelDesign) {
