@@ -14,9 +14,9 @@ namespace {
 
 template <class T, std::unique_ptr<T> (*Load)(const std::string&, const std::string&)>
 std::unique_ptr<Resource> LoadFile(const std::string& file, const std::string& /*path*/) {
-  std::string text;
-  if (!Resources::LoadTextFile(file, text)) {
-    Debug::LogError(Resources::DisplayName(file) + ": the file cannot be read");
+  std::string text, why;
+  if (!Resources::LoadTextFile(file, text, &why)) {
+    Debug::LogError(Resources::DisplayName(file) + ": the file cannot be read (" + why + ")");
     return nullptr;
   }
   return Load(text, Resources::DisplayName(file));

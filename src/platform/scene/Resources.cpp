@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -141,13 +140,28 @@ void Resources::UnloadAll() {
   S().cache.clear();
 }
 
-bool Resources::LoadTextFile(const std::string& file, std::string& text) {
+bool Resources::LoadTextFile(const std::string& file, std::string& text, std::string* why) {
+  auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec) return fail(ec.message());
+  if (!std::filesystem::is_regular_file(status)) return fail("it is not a regular file");
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return fail(ec.message());
+  if (static_cast<long long>(size) > kMaxTextFileBytes)
+    return fail("it holds " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(kMaxTextFileBytes) + " a content file may");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return false;
-  text = buf.str();
+  if (!in) return fail("it cannot be opened");
+  // Never more than the cap, should the file grow after it was looked at.
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad() || in.gcount() != static_cast<std::streamsize>(bytes.size()))
+    return fail("it could not be read whole");
+  text = std::move(bytes);
   return true;
 }
 

@@ -50,8 +50,13 @@ class Resources {
   // Drops every cached resource (and every remembered failure). Pointers to them dangle.
   static void UnloadAll();
 
-  // The whole content of a file; false when it cannot be read.
-  static bool LoadTextFile(const std::string& file, std::string& text);
+  // Content files (scenes, templates, clips and looks in JSON) larger than this are refused
+  // before a byte is read: the largest real one is a few hundred kilobytes.
+  static constexpr long long kMaxTextFileBytes = 16ll << 20;
+  // The whole content of a file; false when it cannot be read, is not a regular file or is
+  // larger than kMaxTextFileBytes, with the reason in `why` when given ("it holds 3221225472
+  // bytes, more than the 16777216 a content file may").
+  static bool LoadTextFile(const std::string& file, std::string& text, std::string* why = nullptr);
   // A file name as messages show it: "assets/scenes/Menu.json" for a file under the root.
   static std::string DisplayName(const std::string& file);
   // "AudioClip" for typeid(platform::AudioClip): the C++ name without its namespace.

@@ -223,6 +223,8 @@ class Parser {
       doc.roots.emplace_back();
       ReadObject(o, "", doc.roots.back(), 1);
     }
+    for (const ObjectNode& root : doc.roots)
+      if (!CountObjects(root, doc.objects)) break;
   }
 
  private:
@@ -377,6 +379,27 @@ class Parser {
     }
   }
 
+  // Adds the objects `node` builds to `total`; false (with the error at the node where the
+  // total passes the cap) when it does.
+  bool CountObjects(const ObjectNode& node, size_t& total) {
+    const size_t own = node.IsInstance() && node.instanceOf ? node.instanceOf->objects : 1;
+    total += own;
+    if (total > kMaxObjectsBuilt) {
+      std::string built;
+      if (node.IsInstance() && node.instanceOf)
+        built = " (a copy of " + Quoted(node.templatePath) + " is " + std::to_string(own) +
+                (own > kMaxObjectsBuilt ? " or more" : "") + " objects)";
+      Fail(At(node.path) + ": the file builds more than " + std::to_string(kMaxObjectsBuilt) +
+           " objects, the most one scene or template may, by this object" + built);
+      total = kMaxObjectsBuilt + 1;
+      return false;
+    }
+    if (!node.IsInstance())
+      for (const ObjectNode& child : node.children)
+        if (!CountObjects(child, total)) return false;
+    return true;
+  }
+
   void ResolveTemplate(ObjectNode& node, std::vector<std::string>& pending) {
     auto& reading = g_templatesBeingRead;
     if (auto it = std::find(reading.begin(), reading.end(), node.templatePath);
@@ -492,9 +515,9 @@ void ParseScene(const std::string& text, const std::string& file, Document& out,
 
 std::unique_ptr<Resource> LoadTemplateResource(const std::string& file, const std::string& path) {
   const std::string shown = Resources::DisplayName(file);
-  std::string text;
-  if (!Resources::LoadTextFile(file, text)) {
-    Debug::LogError(shown + ": cannot be read");
+  std::string text, why;
+  if (!Resources::LoadTextFile(file, text, &why)) {
+    Debug::LogError(shown + ": cannot be read (" + why + ")");
     return nullptr;
   }
   Errors errors;

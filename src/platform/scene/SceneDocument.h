@@ -54,9 +54,17 @@ struct ObjectNode {
   std::string EffectiveName() const;
 };
 
+// The most objects one scene or template may build, its templates' copies included: far
+// above any real scene (the largest has a few thousand), and checked from the nodes before
+// anything is built, so that templates instancing templates cannot run the game out of memory.
+inline constexpr size_t kMaxObjectsBuilt = 1'000'000;
+
 struct Document {
   std::string file;  // as messages show it
   std::vector<ObjectNode> roots;
+  // The objects building it makes, its templates' copies included; past kMaxObjectsBuilt the
+  // count stops just above it (and the file has an error).
+  size_t objects = 0;
 };
 
 // Reads a scene's text. Every problem found is added to `errors`; what could be read is in

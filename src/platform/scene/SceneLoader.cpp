@@ -26,9 +26,9 @@ class FileSceneProvider final : public SceneProvider {
 
 bool SceneLoader::LoadFile(World& world, const std::string& file) {
   const std::string shown = Resources::DisplayName(file);
-  std::string text;
-  if (!Resources::LoadTextFile(file, text)) {
-    Debug::LogError(shown + ": cannot be read");
+  std::string text, why;
+  if (!Resources::LoadTextFile(file, text, &why)) {
+    Debug::LogError(shown + ": cannot be read (" + why + ")");
     return false;
   }
   return LoadText(world, text, shown);
@@ -42,7 +42,9 @@ bool SceneLoader::LoadText(World& world, const std::string& text, const std::str
   // errors are reported in the same run; then all of it goes.
   world.BeginBatch();
   scene_detail::Builder builder(world, errors);
-  std::vector<GameObject*> roots = builder.CreateScene(doc);
+  // Past the object cap nothing is built: that is what the cap keeps from happening.
+  std::vector<GameObject*> roots;
+  if (doc.objects <= scene_detail::kMaxObjectsBuilt) roots = builder.CreateScene(doc);
   builder.SetFields();
   const bool ok = errors.empty();
   if (!ok)

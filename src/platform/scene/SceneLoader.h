@@ -47,6 +47,9 @@
 // - Nesting is limited: lists and objects inside one another at most 100 levels in one file,
 //   objects by "children" at most 32, templates whose root is an instance of another at most 8.
 //   Past a limit is a located error, so no file can run the loader out of stack.
+// - Size is limited: a file of more than 16 MiB is refused before it is read, and a scene or
+//   template that would build more than 1,000,000 objects (its templates' copies counted) is
+//   refused, naming the object where the count passes the cap, before any is built.
 //
 // Every mistake is one error line in the debug log that says where: the file, the object
 // path, the component, the field, what was expected and what was found:

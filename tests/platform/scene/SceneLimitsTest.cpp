@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "SceneProbes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -137,6 +139,62 @@ TEST_F(SceneLimits, TemplatesNestedPastTheLimitAreLocatedErrors) {
       << w.log();
   EXPECT_GE(ErrorCount(), 2);
   EXPECT_TRUE(w->AllObjects().empty());
+}
+
+// Eight small templates, each holding ten copies of the next: ten million objects if built.
+// Counted from the nodes, the bomb is refused before one object is made.
+TEST_F(SceneLimits, TemplatesThatMultiplyPastTheObjectCapAreRefusedBeforeBuilding) {
+  for (int t = 1; t <= 8; ++t) {
+    std::string children;
+    for (int k = 0; k < 10 && t < 8; ++k)
+      children += std::string(k ? ", " : "") + R"({"template": "Bomb/T)" + std::to_string(t + 1) +
+                  R"(", "name": "C)" + std::to_string(k) + R"("})";
+    assets.Write("resources/Bomb/T" + std::to_string(t) + ".json",
+                 Scene(R"({"name": "R", "children": [)" + children + "]}"));
+  }
+  EXPECT_FALSE(Load(Scene(R"({"template": "Bomb/T1"})")));
+  // T3 is 111,111 objects: the tenth copy takes T2 past the cap.
+  EXPECT_TRUE(
+      w.logged("assets/resources/Bomb/T2.json: object \"R/C9\": the file builds more "
+               "than 1000000 objects, the most one scene or template may, by this object "
+               "(a copy of \"Bomb/T3\" is 111111 objects)"))
+      << w.log();
+  EXPECT_TRUE(w->AllObjects().empty());
+
+  // Up to the cap a file loads: nine copies of T3 and the root are 1,000,000 objects.
+  assets.Write("resources/Bomb/Nine.json", Scene(R"({"name": "R", "children": [)" + [] {
+                 std::string c;
+                 for (int k = 0; k < 9; ++k)
+                   c += std::string(k ? ", " : "") + R"({"template": "Bomb/T3", "name": "C)" +
+                        std::to_string(k) + R"("})";
+                 return c;
+               }() + "]}"));
+  Debug::ClearLines();
+  EXPECT_FALSE(Load(Scene(R"({"template": "Bomb/Nine"}, {"name": "OneMore"})")));
+  EXPECT_TRUE(
+      w.logged("assets/scenes/Deep.json: object \"OneMore\": the file builds more than "
+               "1000000 objects"))
+      << w.log();
+  EXPECT_FALSE(w.logged("Bomb/Nine.json")) << w.log();  // the template itself is within the cap
+  EXPECT_TRUE(w->AllObjects().empty());
+}
+
+// A content file larger than any real one is refused from its size, before it is read.
+TEST_F(SceneLimits, AContentFileOverTheSizeCapIsRefusedUnread) {
+  assets.Write("scenes/Deep.json", "{}");
+  const std::string file = SceneLoader::SceneFile("Deep");
+  ASSERT_EQ(::truncate(file.c_str(), 3ll << 30), 0);  // 3 GiB, sparse
+  EXPECT_FALSE(SceneLoader::LoadFile(w.world(), file));
+  EXPECT_TRUE(
+      w.logged("assets/scenes/Deep.json: cannot be read (it holds 3221225472 bytes, more "
+               "than the 16777216 a content file may)"))
+      << w.log();
+
+  assets.Write("resources/Huge.json", "{}");
+  ASSERT_EQ(::truncate((assets.root() + "/resources/Huge.json").c_str(), 3ll << 30), 0);
+  EXPECT_FALSE(Load(Scene(R"({"template": "Huge"})")));
+  EXPECT_TRUE(w.logged("assets/resources/Huge.json: cannot be read (it holds 3221225472 bytes"))
+      << w.log();
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace platform::look_file {
 bool Read(const std::string& path, content_json::Reader& reader, json& out) {
   const std::string file = Resources::Root() + "/resources/" + path + ".json";
   reader.where = Resources::DisplayName(file);
-  std::string text;
-  if (!Resources::LoadTextFile(file, text)) return reader.Fail("", "the file cannot be read");
+  std::string text, why;
+  if (!Resources::LoadTextFile(file, text, &why))
+    return reader.Fail("", "the file cannot be read (" + why + ")");
   return reader.Parse(text, out);
 }
 
