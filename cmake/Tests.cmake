@@ -111,6 +111,11 @@ if(TARGET morvak)
            COMMAND sh -c "\"$1\" --headless --scene Nowhere; echo \"exit=$?\"" app $<TARGET_FILE:morvak>)
   set_tests_properties(app.unknown_scene PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}"
     PASS_REGULAR_EXPRESSION "there is no scene 'Nowhere'; the scenes are: .*MorvakGame,.*exit=2")
+  # A scene name that leaves scenes/ (here for a template) is no scene.
+  add_test(NAME app.scene_is_a_path
+           COMMAND sh -c "\"$1\" --headless --scene ../resources/Deer; echo \"exit=$?\"" app $<TARGET_FILE:morvak>)
+  set_tests_properties(app.scene_is_a_path PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}"
+    PASS_REGULAR_EXPRESSION "'../resources/Deer' is a path, not a scene name; the scenes are: .*MorvakGame,.*exit=2")
   add_test(NAME app.frames_without_screenshot COMMAND morvak --headless --frames 5)
   set_tests_properties(app.frames_without_screenshot PROPERTIES WILL_FAIL TRUE)
 endif()

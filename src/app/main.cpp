@@ -185,8 +185,13 @@ int main(int argc, char** argv) {
   World world;
   InstallSceneProvider(world);
   if (!cl.scene.empty() && !world.sceneProvider()->HasScene(cl.scene)) {
-    std::fprintf(stderr, "morvak: --scene: there is no scene '%s'; the scenes are: %s\n",
-                 cl.scene.c_str(), SceneNames().c_str());
+    if (!SceneLoader::IsSceneName(cl.scene))
+      std::fprintf(stderr,
+                   "morvak: --scene: '%s' is a path, not a scene name; the scenes are: %s\n",
+                   cl.scene.c_str(), SceneNames().c_str());
+    else
+      std::fprintf(stderr, "morvak: --scene: there is no scene '%s'; the scenes are: %s\n",
+                   cl.scene.c_str(), SceneNames().c_str());
     return 2;
   }
   world.GetService<InputService>();

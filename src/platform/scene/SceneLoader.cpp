@@ -15,9 +15,14 @@ class FileSceneProvider final : public SceneProvider {
  public:
   bool HasScene(const std::string& name) const override {
     std::error_code ec;
-    return !name.empty() && std::filesystem::is_regular_file(SceneLoader::SceneFile(name), ec);
+    return SceneLoader::IsSceneName(name) &&
+           std::filesystem::is_regular_file(SceneLoader::SceneFile(name), ec);
   }
   bool LoadInto(World& world, const std::string& name) override {
+    if (!SceneLoader::IsSceneName(name)) {
+      Debug::LogError("Scene '" + name + "' couldn't be loaded: a scene name cannot be a path");
+      return false;
+    }
     return SceneLoader::LoadFile(world, SceneLoader::SceneFile(name));
   }
 };
@@ -62,6 +67,10 @@ bool SceneLoader::LoadText(World& world, const std::string& text, const std::str
 
 std::string SceneLoader::SceneFile(const std::string& name) {
   return Resources::Root() + "/scenes/" + name + ".json";
+}
+
+bool SceneLoader::IsSceneName(const std::string& name) {
+  return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 void InstallSceneProvider(World& world) {

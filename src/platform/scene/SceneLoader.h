@@ -75,10 +75,14 @@ class SceneLoader {
   static bool LoadText(World& world, const std::string& text, const std::string& file);
   // The file of the scene `name`: <assets>/scenes/<name>.json.
   static std::string SceneFile(const std::string& name);
+  // Whether `name` can name a scene at all: a name, not a path. One holding '/' or '\\' (or
+  // a NUL byte, or nothing) would reach outside scenes/ or nowhere, and names no scene.
+  static bool IsSceneName(const std::string& name);
 };
 
 // Makes `world` serve scenes by name from <assets>/scenes/, so that LoadSceneAsync("Menu")
-// and LoadSceneNow("Menu") read assets/scenes/Menu.json. A scene exists when its file does.
+// and LoadSceneNow("Menu") read assets/scenes/Menu.json. A scene exists when its name is a
+// scene name (IsSceneName) and its file does; "../resources/Deer" is no scene.
 void InstallSceneProvider(World& world);
 
 }  // namespace platform

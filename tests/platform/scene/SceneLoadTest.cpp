@@ -195,4 +195,25 @@ TEST_F(SceneLoadTest, ScenesLoadByNameAtTheEndOfALaterFrameAndKeepSurvivors) {
   EXPECT_TRUE(missing->failed);
 }
 
+// A scene name is a name: one that leaves scenes/ is no scene, even where a file is there
+// (a template is not a scene).
+TEST_F(SceneLoadTest, ANameThatIsAPathIsNoScene) {
+  InstallSceneProvider(w.world());
+  assets.Write("resources/Deer.json", R"({ "objects": [ { "name": "Deer" } ] })");
+  assets.Write("scenes/Sub/Inner.json", R"({ "objects": [ { "name": "Inner" } ] })");
+  for (const std::string& name :
+       std::vector<std::string>{"../resources/Deer", "Sub/Inner", "..\\resources\\Deer",
+                                std::string("Deer\0", 5), std::string()}) {
+    EXPECT_FALSE(SceneLoader::IsSceneName(name)) << name;
+    EXPECT_FALSE(w->sceneProvider()->HasScene(name)) << name;
+    EXPECT_FALSE(w->LoadSceneNow(name)) << name;
+    EXPECT_TRUE(w->AllObjects().empty()) << name;
+  }
+  EXPECT_TRUE(SceneLoader::IsSceneName("MorvakGame"));
+  EXPECT_TRUE(
+      w.logged("Scene '../resources/Deer' couldn't be loaded: there is no scene of that "
+               "name"))
+      << w.log();
+}
+
 }  // namespace
