@@ -10,7 +10,8 @@
 // The download and the fade run in a routine of the downloader's own persistent object, so
 // hiding or destroying the target while it loads does no harm: a target that is gone when
 // the picture arrives is skipped. A failed download or a file that is not a picture leaves
-// the target as it was and logs a warning naming the address.
+// the target as it was and logs a warning naming the address and the reason (a picture too
+// large is named as such, from the size in its header).
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,11 @@ class ImageDownloader {
   // a frame.
   static constexpr int kMaxSide = 4096;
   static constexpr long long kMaxPixels = 4096LL * 4096;
+  // A picture shown in a UI image is scaled down, on its decoding thread, to the pixels the
+  // image takes on the screen when the picture arrives, and never kept larger than this a
+  // side: what the frame then uploads is small (a 112-pixel icon from a 4096 x 4096 file is
+  // 112 x 112), never tens of megabytes in one frame.
+  static constexpr int kMaxUploadSide = 1024;
 
   static ImageDownloader Load(const std::string& url);
   // One target: a later Into replaces an earlier one.

@@ -9,7 +9,9 @@
 #include "platform/net/DownloadedImage.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/LocalServer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/Sprite.h"
 #include "support/TestWorld.h"
 
@@ -49,6 +51,21 @@ class ImageDownloaderTest : public ::testing::Test {
     });
     server.server.Get("/empty.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("", "image/png");
+    });
+    // Headers of pictures far too large to decode: only the size in the header is real.
+    server.server.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
+      std::string png = Png(1, 1);
+      png.replace(16, 8, std::string("\0\0\x4e\x20\0\0\x4e\x20", 8));  // 20000 x 20000
+      res.set_content(png, "image/png");
+    });
+    server.server.Get("/huge.jpg", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string("\xff\xd8\xff\xe0\0\x04\0\0\xff\xc0\0\x11\x08\x4e\x20\x75\x30"
+                                  "\x03\x01\x22\0\x02\x11\x01\x03\x11\x01",
+                                  27),
+                      "image/jpeg");  // 30000 wide, 20000 high
+    });
+    server.server.Get("/large.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(Png(448, 224), "image/png");
     });
     icon = world->CreateGameObject("cpIcon")->AddComponent<DownloadedImage>();
   }
@@ -114,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailCase{"NotFound", "/missing", "HTTP 404"},
                       FailCase{"NotAPicture", "/img_cp/id-android.txt", "not a picture"},
                       FailCase{"TooWide", "/wide.png", "over the limit of 4096 a side"},
+                      FailCase{"HugePngHeader", "/huge.png",
+                               "picture of 20000x20000 pixels is over the limit of 4096 a side"},
+                      FailCase{"HugeJpegHeader", "/huge.jpg",
+                               "picture of 30000x20000 pixels is over the limit of 4096 a side"},
                       // Every decode error says why.
                       FailCase{"NotAnyKnownFormat", "/img_cp/id-android.txt",
                                "not a picture (not a PNG, JPEG, BMP, GIF or other known format)"},
@@ -179,6 +200,27 @@ TEST_F(ImageTargetTest, ThePictureBecomesTheImagesSpriteAndFadesInThroughItsAlph
   world.advance(0.5f);
   EXPECT_FLOAT_EQ(image->colour.a, 1.0f);
   EXPECT_EQ(image->colour.r, 1.0f);  // only the alpha fades
+}
+
+// A picture larger than the image it is shown in is scaled down off the frame to the pixels
+// the image takes, so the frame uploads no more than that.
+TEST_F(ImageTargetTest, ALargePictureIsScaledDownToTheSizeItIsDrawnAt) {
+  GameObject* canvas = world->CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  world->Destroy(image->gameObject());
+  GameObject* shown = world->CreateGameObject("Icon", canvas->transform());
+  shown->AddComponent<RectLayout>()->sizeDelta = {112, 112};
+  image = shown->AddComponent<Image>();
+  image->sprite = &scenePicture;
+  world.step();
+
+  ImageDownloader::Load(server.Url("/large.png")).Into(image).WithFadeTime(0).Start();
+  ASSERT_TRUE(StepUntil([&] { return image->sprite != &scenePicture; })) << world.log();
+  EXPECT_EQ(image->sprite->width, 112);
+  EXPECT_EQ(image->sprite->height, 56);  // the picture's shape kept
+  EXPECT_EQ(image->sprite->pixels().size(), 112u * 56 * 4);
+  EXPECT_EQ(image->sprite->pixels()[0], 200);
+  EXPECT_EQ(holder()->width, 112);
 }
 
 TEST_F(ImageTargetTest, AHalfClearImageFadesToItsOwnAlphaAndFadeZeroLeavesItAlone) {
