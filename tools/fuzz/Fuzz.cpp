@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -25,13 +26,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/prefs/PrefsFile.h"
 #include "platform/scene/Resources.h"
@@ -290,6 +295,114 @@ std::string CheckStore(const fs::path& dir, const std::string& file, const std::
   return "";
 }
 
+// The keys the game reads, and values a player could write into the file by hand: each value
+// input is a saved store whose keys hold some of these, then a scene of the game played for a
+// few frames over it. No value may crash, overflow or make a position that is not a number.
+struct GameKey {
+  const char* key;
+  PrefKind kind;  // as the game reads it
+};
+const GameKey kGameKeys[] = {{"Mode", PrefKind::Text},
+                             {"Level", PrefKind::Int},
+                             {"CurrentLevel", PrefKind::Int},
+                             {"FreeMode", PrefKind::Int},
+                             {"CurrentPlayer", PrefKind::Int},
+                             {"Winner", PrefKind::Text},
+                             {"UnlockLevel1", PrefKind::Int},
+                             {"UnlockLevel20", PrefKind::Int},
+                             {"JungleUnlockLevel1", PrefKind::Int},
+                             {"FirstDeath", PrefKind::Int},
+                             {"GameSetting002", PrefKind::Int},
+                             {"Coins", PrefKind::Int},
+                             {"PlayerPower", PrefKind::Float},
+                             {"Sensitivity", PrefKind::Float},
+                             {"Deer", PrefKind::Int},
+                             {"Rhino", PrefKind::Int},
+                             {"Deer10", PrefKind::Int},
+                             {"Sound", PrefKind::Int},
+                             {"Music", PrefKind::Int},
+                             {"oldDateTime", PrefKind::Text},
+                             {"FirstTimeRateUs", PrefKind::Int},
+                             {"NeverRate", PrefKind::Int},
+                             {"Counter", PrefKind::Int},
+                             {"MinimapCameraHeight", PrefKind::Float}};
+// The level scene reads the most keys: it is played half the time.
+const char* const kGameScenes[] = {"MorvakGame", "MorvakGame", "MorvakGame",
+                                   "Menu",       "MorvakWin",  "MorvakLoose"};
+
+// Mostly of the kind the game reads the key as (another kind reads as absent).
+PrefValue HostileValue(std::mt19937_64& pick, PrefKind kind) {
+  static const int32_t kInts[] = {0, 1, -1, 19, 20, 21, 1122, 2147483647, -2147483647 - 1, 50, 49};
+  static const float kFloats[] = {0.0f,
+                                  -0.0f,
+                                  2.0f,
+                                  10.0f,
+                                  10.5f,
+                                  -1.0f,
+                                  1e30f,
+                                  -1e30f,
+                                  std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::quiet_NaN(),
+                                  1e-45f,
+                                  3.4e38f};
+  static const char* const kTexts[] = {
+      "Snow", "Jungle", "",         "Player", "Racer", "snow", "99999999999999999999",
+      "-5",   "1e400",  "\xff\xfe", "../..",  "nan"};
+  if (pick() % 4 == 0) kind = static_cast<PrefKind>(pick() % 3);
+  switch (kind) {
+    case PrefKind::Int:
+      if (pick() % 4 == 0) return static_cast<int32_t>(static_cast<uint32_t>(pick()));
+      return kInts[pick() % std::size(kInts)];
+    case PrefKind::Float:
+      return kFloats[pick() % std::size(kFloats)];
+    case PrefKind::Text:
+      break;
+  }
+  return std::string(kTexts[pick() % std::size(kTexts)]);
+}
+
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// "" when the game played over the values, else what went wrong.
+std::string CheckValues(const fs::path& dir, std::mt19937_64& pick, std::string& described) {
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  prefsfile::EntryMap entries;
+  const int count = 1 + static_cast<int>(pick() % 6);
+  for (int i = 0; i < count; ++i) {
+    const GameKey& key = kGameKeys[pick() % std::size(kGameKeys)];
+    entries.insert_or_assign(key.key, HostileValue(pick, key.kind));
+  }
+  std::string bytes;
+  prefsfile::Serialize(entries, bytes);
+  WriteFile(dir / std::string(kPrefsFileName), bytes);
+  const char* scene = kGameScenes[pick() % std::size(kGameScenes)];
+  described = std::string(scene) + " over " + Shown(bytes);
+
+  Debug::ClearLines();
+  PlayerPrefs::Open(dir.string());
+  std::string failure;
+  {
+    World world;
+    InstallSceneProvider(world);
+    if (!world.LoadSceneNow(scene)) failure = "the scene did not load over the values";
+    for (int frame = 0; frame < 30 && failure.empty(); ++frame) {
+      world.Step(1.0f / 60.0f);
+      for (GameObject* go : world.AllObjects())
+        if (!Finite(go->transform()->position())) {
+          failure = "object \"" + go->name + "\" is at a position that is not a number";
+          break;
+        }
+    }
+  }
+  PlayerPrefs::OpenInMemory();
+  return failure;
+}
+
 // A store file of every kind of value, in the current format and the earlier one.
 std::vector<std::string> StoreSeeds(const fs::path& scratch) {
   std::vector<std::string> seeds;
@@ -423,7 +536,7 @@ int main(int argc, char** argv) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   long long index = only >= 0 ? only : 0;
-  long long ran = 0, sceneRuns = 0, storeRuns = 0, failures = 0;
+  long long ran = 0, sceneRuns = 0, storeRuns = 0, valueRuns = 0, failures = 0;
   for (;; ++index) {
     if (only >= 0 ? ran == 1 : (iterations >= 0 && ran >= iterations)) break;
     if (only < 0 && std::chrono::steady_clock::now() >= deadline) break;
@@ -433,7 +546,14 @@ int main(int argc, char** argv) {
     ::alarm(kHangSeconds);
     std::string failure;
     const bool storeInput = index % 2 == 1;
-    if (storeInput) {
+    // One input in eight (they play a scene, so they cost the most) is values by key.
+    const bool valueInput = index % 8 == 6;
+    std::string described;
+    if (valueInput) {
+      failure = CheckValues(scratch / "values", pick, described);
+      if (!failure.empty()) failure += " (" + described + ")";
+      ++valueRuns;
+    } else if (storeInput) {
       const std::string& base = stores[pick() % stores.size()];
       const std::string file = mutate.Mutate(base, stores);
       std::string previous;
@@ -451,20 +571,27 @@ int main(int argc, char** argv) {
     ++ran;
     if (verbose) {
       const std::vector<std::string> errors = ErrorLines();
-      std::printf("%lld %s: %s\n", index, storeInput ? "store" : "scene",
+      std::printf("%lld %s: %s\n", index,
+                  valueInput   ? "values"
+                  : storeInput ? "store"
+                               : "scene",
                   errors.empty() ? "no error" : Shown(errors[0]).substr(0, 160).c_str());
     }
     if (!failure.empty()) {
       ++failures;
       std::fprintf(stderr, "morvak_fuzz: %s input %lld: %s (replay with --seed %llu --only %lld)\n",
-                   storeInput ? "store" : "scene", index, failure.c_str(),
-                   static_cast<unsigned long long>(seed), index);
+                   valueInput   ? "values"
+                   : storeInput ? "store"
+                                : "scene",
+                   index, failure.c_str(), static_cast<unsigned long long>(seed), index);
       if (failures >= 20) break;
     }
   }
   std::error_code ec;
   fs::remove_all(scratch, ec);
-  std::printf("morvak_fuzz: seed %llu: %lld inputs (%lld scenes, %lld stores), %lld failed\n",
-              static_cast<unsigned long long>(seed), ran, sceneRuns, storeRuns, failures);
+  std::printf(
+      "morvak_fuzz: seed %llu: %lld inputs (%lld scenes, %lld stores, %lld store values played), "
+      "%lld failed\n",
+      static_cast<unsigned long long>(seed), ran, sceneRuns, storeRuns, valueRuns, failures);
   return failures == 0 ? 0 : 1;
 }
