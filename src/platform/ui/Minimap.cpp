@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/World.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -21,11 +22,10 @@ float Minimap::Clamped(float h) const {
 
 void Minimap::Awake() {
   const float fallback = std::isfinite(defaultHeight) ? defaultHeight : 60.0f;
-  float h = fallback;
-  if (PlayerPrefs::HasKey(kHeightKey)) {
-    h = PlayerPrefs::GetFloat(kHeightKey, fallback);
-    if (!std::isfinite(h)) h = fallback;
-  }
+  // A stored height that is not a number is the default, with a warning; any other is
+  // clamped to the minimap's bounds.
+  const float h = PlayerPrefs::GetFloatIn(kHeightKey, -std::numeric_limits<float>::max(),
+                                          std::numeric_limits<float>::max(), fallback, fallback);
   height_ = Clamped(h);
   world()->GetService<UIService>().AddMinimap(this);
 }

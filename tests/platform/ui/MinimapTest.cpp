@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "UiFixture.h"
@@ -46,6 +47,15 @@ TEST_F(MinimapTest, TheCameraHeightComesFromTheStoreAndGoesBackToIt) {
   EXPECT_EQ(PlayerPrefs::GetFloat("MinimapCameraHeight"), 70);
   map->SetHeight(5000);
   EXPECT_EQ(map->height(), map->maxHeight);
+}
+
+TEST_F(MinimapTest, AStoredHeightThatIsNotANumberIsTheDefaultWithAWarning) {
+  PlayerPrefs::SetFloat("MinimapCameraHeight", std::numeric_limits<float>::quiet_NaN());
+  Minimap* map = MakeMinimap();
+  EXPECT_EQ(map->height(), map->defaultHeight);
+  EXPECT_TRUE(w.logged("\"MinimapCameraHeight\" holds nan")) << w.log();
+  PlayerPrefs::SetFloat("MinimapCameraHeight", -1e30f);
+  EXPECT_EQ(MakeMinimap()->height(), std::min(map->minHeight, map->maxHeight));  // clamped
 }
 
 TEST_F(MinimapTest, WorldPositionsMapAroundTheTarget) {
