@@ -230,6 +230,7 @@ void PreferenceStore::Load() {
     case ReadOutcome::Loaded:
       fileGood_ = true;
       ReportBadValues(path_);
+      CheckPrevious();
       return;
     case ReadOutcome::NotAllowed: {
       // Not damage: the player's file stays as it is, and nothing is written over it.
@@ -296,6 +297,19 @@ void PreferenceStore::ReportBadValues(const std::string& file) {
                       "; left it out, so the key reads as absent" + kept);
   }
   badValues_.clear();
+}
+
+void PreferenceStore::CheckPrevious() {
+  // The next Save makes the file the previous save: a damaged one there is kept aside first,
+  // never replaced unread.
+  if (!lock_.held()) return;
+  prefsfile::EntryMap scratch;
+  std::vector<prefsfile::BadValue> bad;
+  std::string problem;
+  if (ReadStoreFile(previousPath_, scratch, problem, bad) != ReadOutcome::Damaged) return;
+  Debug::LogWarning("preference store " + Quoted(path_) + ": the previous save " +
+                    Quoted(previousPath_) + " cannot be read (" + problem + "); " +
+                    SetPreviousAside(problem));
 }
 
 std::string PreferenceStore::FallBackToPrevious() {

@@ -106,6 +106,8 @@ class PreferenceStore {
   void Load();
   // Damage in the file: move it aside, fall back to the previous save, log one line.
   void RecoverFrom(const std::string& problem);
+  // With the file read: moves a damaged previous save aside, with a warning.
+  void CheckPrevious();
   // Reads the previous save in place of the file; says what it did, for the log line.
   std::string FallBackToPrevious();
   // Warns of each value the file just read had to leave out, and keeps that file as it was.

@@ -127,6 +127,22 @@ TEST_F(PreviousTest, BothDamagedAreEachKeptAsideAndNeverOverwritten) {
   EXPECT_EQ(PreferenceStore(dirName() + "/").GetInt("Level"), 2);
 }
 
+TEST_F(PreviousTest, ADamagedPreviousSaveBesideAGoodFileIsKeptAsideNotReplaced) {
+  SaveTwoStates(dirName());
+  WriteBytes(dir() / "prefs.txt.prev", "damaged previous");
+  PreferenceStore store(dirName());
+  EXPECT_EQ(store.GetInt("Coins"), 250);
+  EXPECT_TRUE(ErrorLines().empty());
+  ASSERT_EQ(WarningLines().size(), 1u);
+  EXPECT_TRUE(Has(WarningLines()[0], "the previous save")) << WarningLines()[0];
+  store.SetInt("Coins", 260);
+  ASSERT_TRUE(store.Save());
+  const auto previous = FilesStartingWith(dir(), "prefs.txt.prev.damaged-");
+  ASSERT_EQ(previous.size(), 1u);
+  EXPECT_EQ(ReadBytes(dir() / previous[0]), "damaged previous");
+  EXPECT_TRUE(Has(ReadBytes(dir() / "prefs.txt.prev"), "\"Coins\" 250"));
+}
+
 TEST_F(PreviousTest, AMissingFileWithADamagedPreviousSaveIsReported) {
   SaveTwoStates(dirName());
   fs::remove(file());
