@@ -41,7 +41,7 @@ foreach(m platform_window platform_gl)
 endforeach()
 
 # The game itself: one library over its subsystem folders.
-morvak_module(morvak_game DIRS src/core src/level src/player src/animals src/menu src/profile src/audio src/outreach
+morvak_module(morvak_game DIRS src/core src/level src/player src/camera src/companions src/desktop src/animals src/menu src/profile src/audio src/outreach
               DEPS ${MORVAK_ENGINE_MODULES})
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/main.cpp)

@@ -22,7 +22,7 @@ morvak_tests(test_app DIRS app LINK platform_core)
 if(TARGET test_app)
   target_sources(test_app PRIVATE ${PROJECT_SOURCE_DIR}/src/app/CommandLine.cpp)
 endif()
-morvak_tests(test_game DIRS core level player animals menu profile audio outreach
+morvak_tests(test_game DIRS core level player camera companions desktop animals menu profile audio outreach
              LINK morvak_game ${MORVAK_PLATFORM_MODULES} PkgConfig::HTTPLIB)
 
 # End-to-end scenarios: every tests/e2e/*.txt is played by the game in headless mode, each

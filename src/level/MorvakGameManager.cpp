@@ -2,9 +2,10 @@
 // the task slots and the end of a level.
 #include "level/MorvakGameManager.h"
 
+#include "audio/Click.h"
 #include "audio/MusicScript.h"
+#include "camera/FreeLookCameraRig.h"
 #include "core/ButtonDispatch.h"
-#include "core/Click.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "level/LevelTasks.h"
@@ -30,7 +31,6 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
-#include "player/FreeLookCameraRig.h"
 #include "player/MorvakController.h"
 
 namespace morvak {

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "animals/MorvakEnemyManager.h"
-#include "core/Click.h"
+#include "audio/Click.h"
+#include "companions/ContestScript.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "level/MorvakGameManager.h"
@@ -24,7 +25,6 @@
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MinimapIcon.h"
-#include "player/ContestScript.h"
 #include "player/PersonelnputScript.h"
 
 namespace morvak {
