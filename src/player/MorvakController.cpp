@@ -193,6 +193,14 @@ void MorvakController::ReleaseBody() {
   if (auto* body = GetComponent<platform::Rigidbody>()) body->isKinematic = bodyKinematic_;
 }
 
+// The action input sits on the level manager's object; a meal may end before this animal
+// started (and found the manager).
+void MorvakController::StopEating() {
+  MorvakGameManager* gm = GM ? GM.get() : world()->FindObjectOfType<MorvakGameManager>();
+  if (auto* input = gm ? gm->GetComponent<PersonelnputScript>() : nullptr)
+    input->AnimalEating(false);
+}
+
 // ---- the prey scan ----
 
 void MorvakController::FindEnemies() {
@@ -596,7 +604,7 @@ namespace {
 const bool kRegistered = platform::RegisterClass<MorvakController>(
     "MorvakController", [](platform::ClassBuilder<MorvakController>& c) {
       using M = MorvakController;
-      c.Base<platform::Behaviour>()
+      c.Base<PlayerAnimal>()
           .Field("MeatObj", &M::MeatObj)
           .Field("EatMeatButton", &M::EatMeatButton)
           .Field("PickUpDeadObj", &M::PickUpDeadObj)
