@@ -463,6 +463,10 @@ void MorvakEnemyManager::DelayInEatDisappear() {
       button->SetActive(false);
     }
   }
+  // In free roam EatyButton is the carcass meter, not the eat button: the button this carcass
+  // offered goes too, or a press would start an eating pose that nothing ends. A carcass
+  // still in reach offers it again at the next scan.
+  if (GM && GM->EatButton) GM->EatButton->SetActive(false);
   StopEating();
   ReleasePlayer();
   world()->Destroy(gameObject());
