@@ -19,6 +19,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Template.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/MinimapIcon.h"
 #include "platform/ui/Text.h"
 #include "player/MorvakController.h"
@@ -360,6 +361,35 @@ TEST(AnimalBlows, ThirdBlowKillsAFullHealthOneAnimalAtTheStartingStrength) {
   EXPECT_EQ(deer->GetComponent<platform::MinimapIcon>(), nullptr);
 }
 
+struct CryRow {
+  const char* kind;
+  const char* clip;
+};
+class AnimalCry : public ::testing::TestWithParam<CryRow> {};
+
+// Each blow brings its kind's cry one second of game time later, not at the blow.
+TEST_P(AnimalCry, ComesOneSecondAfterTheBlow) {
+  AnimalLevel level;
+  level.Start("Snow", 9);
+  MorvakEnemyManager* animal = level.Spawn(GetParam().kind, {0, 0, 40});
+  ASSERT_NE(animal, nullptr);
+  animal->OnHurt();
+  ASSERT_TRUE(animal->isalive);
+  auto cries = [&] { return level.level.recording().PlayCount(GetParam().clip); };
+  EXPECT_EQ(cries(), 0);
+  level.level.w.advance(0.9f);
+  EXPECT_EQ(cries(), 0);
+  level.level.w.advance(0.2f);
+  EXPECT_EQ(cries(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AnimalCry,
+                         ::testing::Values(CryRow{"Deer", "SFX/Ibex&DeerSound"},
+                                           CryRow{"Ibex", "SFX/Ibex&DeerSound"},
+                                           CryRow{"Rhino", "SFX/RhinoSound"},
+                                           CryRow{"Rabbit", "SFX/RabbitSound"},
+                                           CryRow{"Elephant", "SFX/ElephantSound"}));
+
 TEST(AnimalBlows, WithSoundOffThereIsNoCryAndNoPop) {
   AnimalLevel level;
   level.Start("Snow", 9);
@@ -514,6 +544,39 @@ TEST(AnimalCarcass, EatenUpItFallsAwayAndCountsForItsKindInTheSavedStore) {
   EXPECT_TRUE(remains);
   level.level.w.advance(0.4f);
   EXPECT_FALSE(remains);
+}
+
+// Both carcass meters show what is left before the bite, and a little more (0.04), so an
+// almost eaten carcass still shows a sliver.
+TEST(AnimalCarcass, TheMetersShowWhatIsLeftWithALead) {
+  AnimalLevel level;
+  level.level.tweak = [inner = level.level.tweak](level_test::LevelObjects& o) {
+    inner(o);
+    GameObject* circle =
+        o.managerObject->world()->CreateGameObject("Circle", o.eatButton->transform());
+    circle->AddComponent<platform::Image>()->type = platform::Image::Type::Filled;
+  };
+  level.Start("Snow", 9);
+  auto* circle = level.level.o.eatButton->transform()
+                     ->Find("Circle")
+                     ->gameObject()
+                     ->GetComponent<platform::Image>();
+  auto* meter = level.level.o.eatContainer->transform()
+                    ->GetChild(0)
+                    ->gameObject()
+                    ->GetComponent<platform::Image>();
+  MorvakEnemyManager* deer = level.Spawn("Deer", {0, 0, 40});
+  ASSERT_NE(deer, nullptr);
+  level.Blows(deer, 3);
+  ASSERT_FALSE(deer->isalive);
+  deer->bodyMass = 0.5f;
+  deer->EatenByPlayer();
+  EXPECT_NEAR(circle->fillAmount(), 0.54f, 1e-5f);
+  EXPECT_NEAR(meter->fillAmount(), 0.54f, 1e-5f);
+  EXPECT_NEAR(deer->bodyMass, 0.43f, 1e-5f);
+  deer->EatenByPlayer();
+  EXPECT_NEAR(circle->fillAmount(), 0.47f, 1e-5f);
+  EXPECT_NEAR(meter->fillAmount(), 0.47f, 1e-5f);
 }
 
 TEST(AnimalCarcass, LeftAloneItVanishesAfterFortyFiveSecondsWithoutCounting) {

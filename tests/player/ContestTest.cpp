@@ -111,6 +111,12 @@ TEST_F(ContestTest, TheRivalRunsToTheLineAndWinsTheLevelLost) {
   EXPECT_EQ(RivalState(), 3);
   EXPECT_TRUE(f.w.logged("you loose"));
   EXPECT_TRUE(f.w.logged("reload racer"));
+  // The rival's win is in the saved file at once, not only with the level end 2 s later.
+  EXPECT_EQ(f.w->activeScene(), "MorvakGame");
+  f.ReloadPrefs();
+  EXPECT_EQ(PlayerPrefs::GetString("Winner"), "Racer");
+  f.w.advance(1.8f);
+  EXPECT_EQ(f.w->activeScene(), "MorvakGame");
   EXPECT_TRUE(f.StepUntilScene("MorvakLoose"));
   f.ReloadPrefs();
   EXPECT_EQ(PlayerPrefs::GetString("Winner"), "Racer");
