@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "level/LevelRules.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -23,6 +24,7 @@
 
 namespace platform {
 class AudioSource;
+class World;
 class Image;
 class Sprite;
 class Text;
@@ -30,7 +32,6 @@ class Text;
 
 namespace morvak {
 
-struct LevelLayout;
 class MorvakController;
 
 class MorvakGameManager : public platform::Behaviour {
@@ -145,6 +146,18 @@ class MorvakGameManager : public platform::Behaviour {
   bool WonStep(MorvakController* pc, platform::Behaviour& loader);
   // A won step was taken in this scene.
   bool levelWon() const { return levelWon_; }
+  // What the level being played is: made at set-up from "Mode", "Level" and "FreeMode".
+  const LevelRules& rules() const { return rules_; }
+  // "Level" as the store has it now: the level played, one more once a won step raised it.
+  int levelNow() const { return rules_.level() + (levelWon_ ? 1 : 0); }
+  // The rules of the level in `world`: its manager's, or (a scene without one) the store's.
+  static LevelRules RulesIn(platform::World& world);
+  // The level end, 2 s of game time from now: "DelayLoad" called by name on `caller` (the
+  // player animal, an animal or the rival), which hands over to ReLoadScene.
+  static void ScheduleLevelEnd(platform::Behaviour& caller);
+  // What each caller's DelayLoad does: the level end through `gm`, or (none) one error
+  // naming `caller`.
+  static void LevelEndDue(MorvakGameManager* gm, const platform::Behaviour& caller);
   // Slot k (1 to 3) met: its progress equals its target.
   bool SlotMet(int k) const;
 
@@ -160,9 +173,9 @@ class MorvakGameManager : public platform::Behaviour {
   void Advance(int k);
 
   // The start sequence, step by step; a step that returns false stops it.
-  bool BuildEnvironment(const std::string& mode);
-  bool StartTasksOrFreeRoam(const std::string& mode);
-  bool StartMusic(const std::string& mode);
+  bool BuildEnvironment();
+  bool StartTasksOrFreeRoam();
+  bool StartMusic();
   bool ShowSwitches();
   // Switches on the layout's content group and fills the slots, their labels and icons. A
   // null layout (a level outside the table) changes nothing. Logs the Snow mode's line first
@@ -176,6 +189,7 @@ class MorvakGameManager : public platform::Behaviour {
   bool ReplayButton();
   bool OkButton();
 
+  LevelRules rules_;                 // made once, at set-up
   bool levelWon_ = false;            // set by the first WonStep
   bool frameFaultReported_ = false;  // the per-frame step reports a missing reference once
 };
