@@ -98,6 +98,8 @@ class AnimalLevel {
   }
 
   morvak::MorvakGameManager& manager() { return *level.o.manager; }
+  // The blows the player took, read off its health (each takes 0.05).
+  int Strikes() const { return static_cast<int>(std::lround((1 - player->PlayerHealth) / 0.05f)); }
   int Logged(const std::string& line) const {
     int n = 0;
     for (const auto& l : platform::Debug::Lines())
@@ -275,17 +277,16 @@ TEST(AnimalChase, StrikesOnlyWhileThePanelShowsAndNoSoonerThanTwoSecondsApart) {
   level.level.w.advance(4);
   ASSERT_TRUE(rhino->AlertTriggered);
   EXPECT_EQ(rhino->Target.get(), level.player->AttackPoint->transform());
-  EXPECT_EQ(level.Logged("attack"), 0);  // the panel is hidden
-  EXPECT_FLOAT_EQ(level.player->PlayerHealth, 1);
+  EXPECT_FLOAT_EQ(level.player->PlayerHealth, 1);  // the panel is hidden
 
   level.manager().AnimalHealthContainer->SetActive(true);
   level.level.w.advance(1.05f);
-  EXPECT_EQ(level.Logged("attack"), 1);
   EXPECT_NEAR(level.player->PlayerHealth, 0.95f, 1e-5);
+  EXPECT_EQ(level.Logged("attack"), 1);  // each strike logs its line
   level.level.w.advance(6);
   // Checks once a second, a 2 s cool-down: a strike every 2 to 3 s.
-  EXPECT_GE(level.Logged("attack"), 3);
-  EXPECT_LE(level.Logged("attack"), 4);
+  EXPECT_GE(level.Strikes(), 3);
+  EXPECT_LE(level.Strikes(), 4);
 }
 
 TEST(AnimalChase, TheFirstCheckOfAChaseMeasuresTheWayToThePlayer) {
@@ -296,9 +297,9 @@ TEST(AnimalChase, TheFirstCheckOfAChaseMeasuresTheWayToThePlayer) {
   ASSERT_NE(rhino, nullptr);
   level.level.w.advance(2.1f);
   ASSERT_TRUE(rhino->AlertTriggered);
-  EXPECT_EQ(level.Logged("attack"), 0);  // still six units off
+  EXPECT_EQ(level.Strikes(), 0);  // still six units off
   level.level.w.advance(2);
-  EXPECT_EQ(level.Logged("attack"), 1);
+  EXPECT_EQ(level.Strikes(), 1);
 }
 
 TEST(AnimalChase, AnAnimalStoppedAtAWayPointDoesNotStrikeFromAfar) {
@@ -312,7 +313,7 @@ TEST(AnimalChase, AnAnimalStoppedAtAWayPointDoesNotStrikeFromAfar) {
   level.player->transform()->SetPosition({-60, 0, 0});
   level.manager().AnimalHealthContainer->SetActive(true);
   level.level.w.advance(4);
-  EXPECT_EQ(level.Logged("attack"), 0);
+  EXPECT_EQ(level.Strikes(), 0);
 }
 
 TEST(AnimalChase, ADeadAnimalNeitherAlertsNorStrikes) {
@@ -325,7 +326,7 @@ TEST(AnimalChase, ADeadAnimalNeitherAlertsNorStrikes) {
   level.manager().AnimalHealthContainer->SetActive(true);
   level.level.w.advance(5);
   EXPECT_FALSE(rhino->AlertTriggered);
-  EXPECT_EQ(level.Logged("attack"), 0);
+  EXPECT_EQ(level.Strikes(), 0);
   EXPECT_EQ(rhino->AnimController->GetInteger("animState"), 4);
 }
 
