@@ -6,7 +6,8 @@
 //
 // The player animal, the prey and the race rival hold a pointer to it and read and write its
 // HUD objects and its three task slots directly; CountKill, CountMeal and TasksComplete carry
-// the rule by which those slots advance.
+// the rule by which those slots advance. What the level is (LevelRules) is made here once,
+// at set-up, and read by all of them through rules(); the level end is scheduled here.
 //
 // Scene references that a step needs and does not find stop that step with an error naming
 // the field (the scene goes on running); the scene loader already reports references whose
