@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "audio/Click.h"
 #include "audio/MusicScript.h"
-#include "core/Click.h"
 #include "core/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"

@@ -4,9 +4,9 @@
 
 #include <charconv>
 
+#include "audio/Click.h"
 #include "audio/Switches.h"
 #include "core/ButtonDispatch.h"
-#include "core/Click.h"
 #include "core/Fade.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"

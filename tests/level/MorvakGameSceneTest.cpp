@@ -7,6 +7,7 @@
 
 #include "audio/MusicScript.h"
 #include "audio/SoundScript.h"
+#include "camera/FreeLookCameraRig.h"
 #include "level/MorvakGameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/SceneFader.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIService.h"
-#include "player/FreeLookCameraRig.h"
 #include "support/TestWorld.h"
 
 using morvak::MorvakGameManager;

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "PlayerFixture.h"
+#include "desktop/ButtonKey.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "player/ButtonKey.h"
 #include "support/TempDir.h"
 
 using morvak::MorvakEnemyManager;

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "PlayerFixture.h"
+#include "desktop/ButtonKey.h"
+#include "level/HoldButton.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Button.h"
-#include "player/ButtonKey.h"
-#include "player/HoldButton.h"
 
 using morvak::MorvakEnemyManager;
 using platform::GameObject;

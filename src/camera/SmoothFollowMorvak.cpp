@@ -1,10 +1,11 @@
 // The chase camera and its hand-over to the free-look rig.
-#include "player/SmoothFollowMorvak.h"
+#include "camera/SmoothFollowMorvak.h"
 
 #include <cmath>
 #include <optional>
 #include <string>
 
+#include "camera/FreeLookCameraRig.h"
 #include "level/MorvakGameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,7 +15,6 @@
 #include "platform/core/World.h"
 #include "platform/input/TouchControl.h"
 #include "platform/reflect/Registry.h"
-#include "player/FreeLookCameraRig.h"
 #include "player/MorvakController.h"
 
 namespace morvak {

@@ -27,6 +27,7 @@
 
 #include <vector>
 
+#include "level/PlayerFollower.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -45,7 +46,7 @@ enum class CameraUpdateMode {
   LateFrame = 1,    // late in every frame, after the other per-frame work, with the frame time
 };
 
-class FreeLookCameraRig : public platform::Behaviour {
+class FreeLookCameraRig : public platform::Behaviour, public PlayerFollower {
  public:
   template <class T>
   using Ref = platform::Ref<T>;
@@ -71,7 +72,7 @@ class FreeLookCameraRig : public platform::Behaviour {
   // World units the camera keeps above the ground.
   static constexpr float kGroundClearance = 0.5f;
 
-  void SetTarget(platform::Transform* newTransform);
+  void SetTarget(platform::Transform* newTransform) override;
 
   void Awake() override;
   void Update() override;
