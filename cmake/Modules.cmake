@@ -42,7 +42,7 @@ endforeach()
 
 # The game: one module per folder, each over the engine modules it uses and the game modules
 # declared above it.
-morvak_module(game_core DIRS src/core DEPS platform_core platform_prefs)
+morvak_module(game_core DIRS src/core DEPS platform_core platform_prefs platform_ui)
 morvak_module(game_audio DIRS src/audio DEPS game_core platform_audio platform_scene platform_ui)
 morvak_module(game_level DIRS src/level
               DEPS game_core game_audio platform_audio platform_input platform_prefs platform_render

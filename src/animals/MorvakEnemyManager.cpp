@@ -7,7 +7,6 @@
 #include "audio/SoundScript.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
-#include "level/LevelTasks.h"
 #include "level/MorvakGameManager.h"
 #include "level/PlayerAnimal.h"
 #include "platform/anim/Animator.h"
@@ -99,7 +98,7 @@ void MorvakEnemyManager::OnEnable() {
 }
 
 void MorvakEnemyManager::Start() {
-  if (PlayerPrefs::GetInt(keys::kFreeMode) == 1)
+  if (MorvakGameManager::RulesIn(*world()).freeRoam())
     EatyButton = FindAnyNamed(*world(), objects::kEatContainer);
   SetUp();
 }
@@ -355,7 +354,7 @@ void MorvakEnemyManager::OnDeath() {
   HidePanel();
   if (!GM) return;
 
-  if (PlayerPrefs::GetInt(keys::kFreeMode) == 1) {
+  if (GM->rules().freeRoam()) {
     ShowHint(kHintFreeRoamKill);
     // At a full list a death frees the last place, whichever animal holds it.
     if (GM->SpawnAnimals.size() == MorvakGameManager::kMaxSpawnAnimals &&
@@ -366,12 +365,10 @@ void MorvakEnemyManager::OnDeath() {
   GM->CountKill(EnemyName);
   // A kill after the level was already won (in the 2 s before the reload) changes nothing.
   if (!GM->TasksComplete() || GM->levelWon()) return;
-  const std::string mode = PlayerPrefs::GetString(keys::kMode);
-  const int level = PlayerPrefs::GetInt(keys::kLevel);
   // Only the two environments end a level by a kill.
-  const ModeLevelRules* rules = RulesOfMode(mode);
-  if (!rules) return;
-  if (level == rules->mateLevel) {  // the level ends at the finish point instead
+  const LevelRules& rules = GM->rules();
+  if (!rules.inEnvironment()) return;
+  if (rules.mateLevel()) {  // the level ends at the finish point instead
     if (GM->Level7FinishPoint)
       GM->Level7FinishPoint->SetActive(true);
     else
@@ -384,7 +381,7 @@ void MorvakEnemyManager::OnDeath() {
 }
 
 void MorvakEnemyManager::DelayLoad() {
-  if (GM) GM->ReLoadScene();
+  MorvakGameManager::LevelEndDue(GM.get(), *this);
 }
 
 void MorvakEnemyManager::DisappearIcon() {
@@ -455,13 +452,17 @@ void MorvakEnemyManager::RemoveBody() {
 
 void MorvakEnemyManager::DelayInEatDisappear() {
   if (GameObject* button = EatyButton.get()) {
-    if (PlayerPrefs::GetInt(keys::kFreeMode) == 1) {
+    if (GM ? GM->rules().freeRoam() : MorvakGameManager::RulesIn(*world()).freeRoam()) {
       if (button->transform()->childCount() > 0)
         button->transform()->GetChild(0)->gameObject()->SetActive(false);
     } else {
       button->SetActive(false);
     }
   }
+  // In free roam EatyButton is the carcass meter, not the eat button: the button this carcass
+  // offered goes too, or a press would start an eating pose that nothing ends. A carcass
+  // still in reach offers it again at the next scan.
+  if (GM && GM->EatButton) GM->EatButton->SetActive(false);
   StopEating();
   ReleasePlayer();
   world()->Destroy(gameObject());

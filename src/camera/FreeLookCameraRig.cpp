@@ -10,7 +10,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/input/TouchControl.h"
+#include "platform/physics/Terrain.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
 #include "platform/render/Camera.h"
@@ -83,6 +85,49 @@ void FreeLookCameraRig::FixedUpdate() {
 
 void FreeLookCameraRig::LateUpdate() {
   if (m_UpdateType == CameraUpdateMode::LateFrame) FollowTarget(Time::deltaTime());
+  KeepCameraAboveGround();
+}
+
+bool FreeLookCameraRig::GroundUnder(Vector3 at, float& ground) {
+  if (!terrainsFound_) {
+    terrainsFound_ = true;
+    for (platform::Terrain* t : world()->FindObjectsOfType<platform::Terrain>())
+      terrains_.emplace_back(t);
+  }
+  bool found = false;
+  for (const Ref<platform::Terrain>& ref : terrains_) {
+    platform::Terrain* t = ref.get();
+    if (!t || !t->isActiveAndEnabled()) continue;
+    const Vector3 corner = t->GetPosition();
+    if (at.x < corner.x || at.x > corner.x + t->size.x || at.z < corner.z ||
+        at.z > corner.z + t->size.z)
+      continue;
+    const float h = corner.y + t->SampleHeight(at);
+    if (!found || h > ground) ground = h;
+    found = true;
+  }
+  return found;
+}
+
+void FreeLookCameraRig::KeepCameraAboveGround() {
+  Transform* c = cam.get();
+  Transform* p = pivot.get();
+  if (!c || !p) return;
+  // Placed by someone else since the last frame: that is its distance now.
+  if (!guarded_ || c->localPosition() != guardedLocal_) wantedLocal_ = c->localPosition();
+  Vector3 local = wantedLocal_;
+  const Vector3 from = p->position();
+  const Vector3 want = p->TransformPoint(wantedLocal_);
+  float ground = 0;
+  if (GroundUnder(want, ground)) {
+    const float floor = ground + kGroundClearance;
+    // Along the line from the pivot, the height is linear in the fraction of the way.
+    if (want.y < floor && from.y > floor)
+      local = wantedLocal_ * ((from.y - floor) / (from.y - want.y));
+  }
+  c->SetLocalPosition(local);
+  guardedLocal_ = local;
+  guarded_ = true;
 }
 
 void FreeLookCameraRig::HandleRotationMovement() {

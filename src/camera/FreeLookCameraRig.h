@@ -17,7 +17,15 @@
 //
 // The rig needs a camera among its children (the pivot is that camera's parent); without one
 // it reports the fault at wake and does not look around, but still follows.
+//
+// The camera never goes under the ground: late in every frame, where the tilt would carry it
+// below the level's terrain (looking up, the camera swings down behind the animal), it slides
+// in along its line to the pivot until it is kGroundClearance above the ground, and it goes
+// back out as the tilt rises again. Where something else places the camera (the chase camera
+// handing the view over), that place is the camera's distance from then on.
 #pragma once
+
+#include <vector>
 
 #include "level/PlayerFollower.h"
 #include "platform/core/Component.h"
@@ -25,6 +33,7 @@
 #include "platform/core/Object.h"
 
 namespace platform {
+class Terrain;
 class TouchControl;
 class Transform;
 }  // namespace platform
@@ -60,6 +69,9 @@ class FreeLookCameraRig : public platform::Behaviour, public PlayerFollower {
   platform::Quaternion m_TransformTargetRot;  // what the rig's local rotation turns towards
   float sensitivity = 0;                      // factor on the touch pad, "Sensitivity" at wake
 
+  // World units the camera keeps above the ground.
+  static constexpr float kGroundClearance = 0.5f;
+
   void SetTarget(platform::Transform* newTransform) override;
 
   void Awake() override;
@@ -70,8 +82,16 @@ class FreeLookCameraRig : public platform::Behaviour, public PlayerFollower {
  private:
   void HandleRotationMovement();
   void FollowTarget(float deltaTime);
+  void KeepCameraAboveGround();
+  // The highest ground of the level's active terrains under `at` (its x and z), or none.
+  bool GroundUnder(platform::Vector3 at, float& ground);
 
   Ref<platform::TouchControl> touchpad_;
+  std::vector<Ref<platform::Terrain>> terrains_;  // the level's, found at the first look
+  bool terrainsFound_ = false;
+  platform::Vector3 wantedLocal_;   // the camera's place below the pivot when not held in
+  platform::Vector3 guardedLocal_;  // where the guard put it last
+  bool guarded_ = false;
 };
 
 }  // namespace morvak

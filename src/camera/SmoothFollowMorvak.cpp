@@ -2,11 +2,10 @@
 #include "camera/SmoothFollowMorvak.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "camera/FreeLookCameraRig.h"
-#include "core/Names.h"
-#include "core/PrefKeys.h"
 #include "level/MorvakGameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,7 +14,6 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/TouchControl.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
 #include "player/MorvakController.h"
 
@@ -28,17 +26,9 @@ using platform::Vector3;
 
 namespace {
 
-constexpr float kCloseDistance = 4.5f;  // world units, on the close-in layouts
 constexpr float kRisePerFrame = 0.05f;  // world units a frame after a win
 constexpr float kDistanceEase = 3;      // per second, back to `distance` after the free look
 constexpr const char* kTouchpad = "Touchpad";
-
-// The layouts where the camera comes in close, by level number in each environment.
-bool CloseIn(const std::string& mode, int level) {
-  if (mode == modes::kSnow) return level == 12 || level == 13 || level == 17;
-  if (mode == modes::kJungle) return level == 5 || level == 15 || level == 17;
-  return false;
-}
 
 float LerpAngle(float from, float to, float t) {
   return from + platform::Mathf::DeltaAngle(from, to) * platform::Mathf::Clamp01(t);
@@ -51,9 +41,8 @@ float FlatDistance(Vector3 a, Vector3 b) {
 }  // namespace
 
 void SmoothFollowMorvak::Start() {
-  if (CloseIn(platform::PlayerPrefs::GetString(keys::kMode),
-              platform::PlayerPrefs::GetInt(keys::kLevel)))
-    distance = kCloseDistance;
+  if (std::optional<float> close = MorvakGameManager::RulesIn(*world()).closeInDistance())
+    distance = *close;
   currentDistance_ = distance;
 
   if (!target) {

@@ -29,10 +29,9 @@ using platform::Vector3;
 
 namespace {
 
-constexpr int kRunning = 1;        // "animState" while it runs
-constexpr int kHalted = 3;         // "animState" at the finish
-constexpr float kReloadDelay = 2;  // seconds of game time from the win to the level end
-constexpr float kTie = 0.001f;     // world units: closer than this across the line is a tie
+constexpr int kRunning = 1;     // "animState" while it runs
+constexpr int kHalted = 3;      // "animState" at the finish
+constexpr float kTie = 0.001f;  // world units: closer than this across the line is a tie
 constexpr const char* kRacer = "Racer";
 constexpr const char* kPlayerWon = "Player";
 
@@ -93,15 +92,11 @@ void ContestScript::Cross(Collider* line) {
   PlayerPrefs::Save();
   Debug::Log("you loose");
   Debug::Log("reload racer");
-  Invoke("DelayLoad", kReloadDelay);
+  MorvakGameManager::ScheduleLevelEnd(*this);
 }
 
 void ContestScript::DelayLoad() {
-  if (MorvakGameManager* gm = GM.get())
-    gm->ReLoadScene();
-  else
-    Debug::LogError(gameObject()->Path() +
-                    "#ContestScript: GM is not set: the race cannot end the level");
+  MorvakGameManager::LevelEndDue(GM.get(), *this);
 }
 
 void ContestScript::SetState(int state) {

@@ -38,7 +38,6 @@ void MorvakFollow::OnTriggerEnter(platform::Collider* other) {
   if (!other->CompareTag(tags::kStop)) return;
   ++stops_;
   SetState(kStopped);
-  Hold(true);
 }
 
 void MorvakFollow::OnTriggerExit(platform::Collider* other) {
@@ -46,11 +45,6 @@ void MorvakFollow::OnTriggerExit(platform::Collider* other) {
   if (stops_ > 0) --stops_;
   // Overlapping volumes: it walks on only out of the last of them.
   SetState(stops_ > 0 ? kStopped : kFollowing);
-  Hold(stops_ > 0);
-}
-
-void MorvakFollow::Hold(bool stopped) {
-  if (platform::NavMeshAgent* a = agent.get()) a->isStopped = stopped;
 }
 
 void MorvakFollow::SetState(int state) {

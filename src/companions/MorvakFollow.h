@@ -1,8 +1,8 @@
 // A companion big cat that walks after a target (the escort's mate after the player): its
 // navigation agent is re-aimed at the target every frame; path finding and steering are the
-// agent's. Its look follows "animState": 1 while it follows, 3 while it stands inside a
-// "Stop" volume. Inside one the agent is also held where it is (its path and destination are
-// kept, so it walks on as soon as it leaves): a companion that shows standing stands.
+// agent's. Its look follows "animState": 1 while it follows, 3 while it is inside a "Stop"
+// volume. A volume changes only the look: the agent keeps its destination and goes on, so a
+// companion can always walk out of a volume again.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -30,7 +30,6 @@ class MorvakFollow : public platform::Behaviour {
 
  private:
   void SetState(int state);
-  void Hold(bool stopped);
 
   int stops_ = 0;  // "Stop" volumes it is inside now
 };

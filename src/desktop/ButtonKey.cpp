@@ -20,10 +20,13 @@ void ButtonKey::Awake() {
 void ButtonKey::Update() {
   if (code_ == platform::KeyCode::None) return;
   if (platform::Input::GetKeyDown(code_)) {
-    if (auto* hold = GetComponent<HoldButton>())
-      hold->Down();
-    else if (auto* button = GetComponent<platform::Button>())
-      button->Press();
+    // The key asks what a finger would meet: a button that is not interactable takes
+    // nothing, whichever way its press is carried out.
+    if (auto* hold = GetComponent<HoldButton>()) {
+      if (hold->IsInteractable()) hold->Down();
+    } else if (auto* button = GetComponent<platform::Button>()) {
+      if (button->IsInteractable()) button->Press();
+    }
   }
   if (platform::Input::GetKeyUp(code_))
     if (auto* hold = GetComponent<HoldButton>()) hold->Up();

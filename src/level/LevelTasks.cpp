@@ -20,28 +20,30 @@ using namespace kinds;
 }  // namespace
 
 // clang-format off
+using R = LayoutRule;
+constexpr bool kClose = true;
 const std::array<LevelLayout, kTaskLevelCount> kSnowLevels = {{
-    //       group   slot 1                          slot 2                              slot 3                          plain first label
-    /*  0 */ {0,   {Meals(2),                       kEmpty,                             kEmpty                       }, false},
-    /*  1 */ {1,   {Hunt(kDeer, 1, kIconDeer),      kEmpty,                             kEmpty                       }, false},
-    /*  2 */ {2,   {kEmpty,                         kEmpty,                             kEmpty                       }, false},  // carry prey past the way point
-    /*  3 */ {3,   {Hunt(kRhino, 2, kIconRhino),    kEmpty,                             kEmpty                       }, false},
-    /*  4 */ {4,   {kEmpty,                         kEmpty,                             kEmpty                       }, false},  // race
-    /*  5 */ {5,   {Hunt(kIbex, 3, kIconIbex),      kEmpty,                             kEmpty                       }, false},
-    /*  6 */ {6,   {Hunt(kMorvak, 1, kIconMorvak),  kEmpty,                             kEmpty                       }, false},  // then the finish point
-    /*  7 */ {7,   {kEmpty,                         kEmpty,                             kEmpty                       }, false},  // escort along the way points
-    /*  8 */ {8,   {kEmpty,                         kEmpty,                             kEmpty                       }, false},  // carry prey to the drop point
-    /*  9 */ {9,   {Hunt(kIbex, 2, kIconIbex),      Hunt(kDeer, 3, kIconDeer),          kEmpty                       }, false},
-    /* 10 */ {10,  {Hunt(kIbex, 1, kIconIbex),      Hunt(kElephant, 1, kIconElephant),  kEmpty                       }, false},
-    /* 11 */ {11,  {Hunt(kIbex, 1, kIconIbex),      Hunt(kDeer, 1, kIconDeer),          Hunt(kRabbit, 1, kIconRabbit)}, false},
-    /* 12 */ {12,  {Hunt(kRabbit, 2, kIconRabbit),  kEmpty,                             kEmpty                       }, false},
-    /* 13 */ {13,  {kEmpty,                         kEmpty,                             kEmpty                       }, true},  // carry the rabbit
-    /* 14 */ {14,  {kEmpty,                         kEmpty,                             kEmpty                       }, true},  // race
-    /* 15 */ {15,  {Meals(4),                       kEmpty,                             kEmpty                       }, false},
-    /* 16 */ {16,  {Meals(2),                       Hunt(kDeer, 2, kIconDeer),          Hunt(kRhino, 2, kIconRhino)  }, false},
-    /* 17 */ {17,  {Hunt(kDeer, 2, kIconDeer),      kEmpty,                             kEmpty                       }, false},
-    /* 18 */ {18,  {Hunt(kMorvak, 2, kIconMorvak),  kEmpty,                             kEmpty                       }, false},
-    /* 19 */ {19,  {Hunt(kRhino, 3, kIconRhino),    kEmpty,                             kEmpty                       }, false},
+    //       group   slot 1                          slot 2                              slot 3                          plain label rule             camera
+    /*  0 */ {0,   {Meals(2),                       kEmpty,                             kEmpty                       }, false, R::Eating,      false},
+    /*  1 */ {1,   {Hunt(kDeer, 1, kIconDeer),      kEmpty,                             kEmpty                       }, false, R::None,        false},
+    /*  2 */ {2,   {kEmpty,                         kEmpty,                             kEmpty                       }, false, R::FirstCarry,  false},
+    /*  3 */ {3,   {Hunt(kRhino, 2, kIconRhino),    kEmpty,                             kEmpty                       }, false, R::None,        false},
+    /*  4 */ {4,   {kEmpty,                         kEmpty,                             kEmpty                       }, false, R::Race,        false},
+    /*  5 */ {5,   {Hunt(kIbex, 3, kIconIbex),      kEmpty,                             kEmpty                       }, false, R::None,        false},
+    /*  6 */ {6,   {Hunt(kMorvak, 1, kIconMorvak),  kEmpty,                             kEmpty                       }, false, R::Mate,        false},
+    /*  7 */ {7,   {kEmpty,                         kEmpty,                             kEmpty                       }, false, R::Escort,      false},
+    /*  8 */ {8,   {kEmpty,                         kEmpty,                             kEmpty                       }, false, R::FamilyCarry, false},
+    /*  9 */ {9,   {Hunt(kIbex, 2, kIconIbex),      Hunt(kDeer, 3, kIconDeer),          kEmpty                       }, false, R::None,        false},
+    /* 10 */ {10,  {Hunt(kIbex, 1, kIconIbex),      Hunt(kElephant, 1, kIconElephant),  kEmpty                       }, false, R::None,        false},
+    /* 11 */ {11,  {Hunt(kIbex, 1, kIconIbex),      Hunt(kDeer, 1, kIconDeer),          Hunt(kRabbit, 1, kIconRabbit)}, false, R::None,        false},
+    /* 12 */ {12,  {Hunt(kRabbit, 2, kIconRabbit),  kEmpty,                             kEmpty                       }, false, R::None,        kClose},
+    /* 13 */ {13,  {kEmpty,                         kEmpty,                             kEmpty                       }, true,  R::RabbitCarry, kClose},
+    /* 14 */ {14,  {kEmpty,                         kEmpty,                             kEmpty                       }, true,  R::RaceInTasks, false},
+    /* 15 */ {15,  {Meals(4),                       kEmpty,                             kEmpty                       }, false, R::None,        false},
+    /* 16 */ {16,  {Meals(2),                       Hunt(kDeer, 2, kIconDeer),          Hunt(kRhino, 2, kIconRhino)  }, false, R::None,        false},
+    /* 17 */ {17,  {Hunt(kDeer, 2, kIconDeer),      kEmpty,                             kEmpty                       }, false, R::None,        kClose},
+    /* 18 */ {18,  {Hunt(kMorvak, 2, kIconMorvak),  kEmpty,                             kEmpty                       }, false, R::None,        false},
+    /* 19 */ {19,  {Hunt(kRhino, 3, kIconRhino),    kEmpty,                             kEmpty                       }, false, R::None,        false},
 }};
 
 // Jungle level j plays Snow layout kJungleLayoutOrder[j]:
@@ -64,18 +66,6 @@ std::string TargetLabel(const LevelLayout& layout, int slotIndex) {
   if (slotIndex == 0 && layout.plainFirstLabel) return std::to_string(slot.target);
   if (!slot.used()) return "";
   return std::string("/").append(std::to_string(slot.target));
-}
-
-const ModeLevelRules* RulesOfMode(std::string_view mode) {
-  if (mode == modes::kSnow) return &kSnowRules;
-  if (mode == modes::kJungle) return &kJungleRules;
-  return nullptr;
-}
-
-bool IsRaceLevel(std::string_view mode, int level, int freeMode) {
-  const ModeLevelRules* rules = RulesOfMode(mode);
-  if (!rules) return false;
-  return level == rules->raceLevel || (level == rules->raceLevelTasks && freeMode == 0);
 }
 
 }  // namespace morvak

@@ -1,18 +1,13 @@
-// The task levels of both modes as data: which content group a level switches on and what
-// its three task slots ask for. The Snow table has one row per level; each Jungle level
-// replays one Snow layout, in another order. MorvakGameManager reads these rows once at
-// level start (AssignTask, AssignTaskJungle); nothing here touches the scene.
-//
-// Also here: the level numbers of the layouts with rules of their own (the eating level, the
-// carrying, escort, mate-protection and race levels), per mode. Of these the game reads the
-// mate level (MorvakEnemyManager) and, through IsRaceLevel, the race levels (the level
-// manager's race sound); the player's controller (carrying, escort) and the chase camera
-// (its close-in layouts) name their levels in tables of their own.
+// The task levels of both modes as data: which content group a level switches on, what its
+// three task slots ask for, and the rule of its own a layout may have (eating, carrying,
+// escort, mate protection, race) and whether the chase camera comes in close on it. The Snow
+// table has one row per level; each Jungle level replays one Snow layout, in another order,
+// and with it that layout's rule. LevelRules looks a level up here once, when its scene is
+// made; nothing here touches the scene.
 #pragma once
 
 #include <array>
 #include <string>
-#include <string_view>
 
 namespace morvak {
 
@@ -38,12 +33,27 @@ struct TaskSlotRow {
   constexpr bool used() const { return target != 0 || prey[0] != '\0'; }
 };
 
+// The rule of its own a layout has, besides its task slots.
+enum class LayoutRule {
+  None,
+  Eating,       // two finished meals; the second meat piece appears after the first
+  FirstCarry,   // carry prey past Level3WayPoint to Level3DropPoint
+  FamilyCarry,  // carry prey to Level9DropPoint
+  RabbitCarry,  // carry the rabbit to Level13DropPoint
+  Escort,       // guide along Level8WayPoints to Level8FinishPoint
+  Mate,         // the kill shows Level7FinishPoint instead of ending the level
+  Race,         // the race sound plays, in free roam too
+  RaceInTasks,  // the race sound plays outside free roam only
+};
+
 // One level layout: its content group (an index into LevelsContent) and its three slots.
 struct LevelLayout {
   int group;
   std::array<TaskSlotRow, 3> slots;
   // The first target label shows the target itself ("0") rather than "/" and the target.
   bool plainFirstLabel;
+  LayoutRule rule;
+  bool closeIn;  // the chase camera comes in close (the animal works among others)
 };
 
 inline constexpr int kTaskLevelCount = 20;  // levels 0 to 19 in each mode
@@ -60,27 +70,5 @@ const LevelLayout* JungleLevelLayout(int level);
 // The target label of a slot: "/" and the target for a used slot, "" for an empty one, and
 // the bare target for the first slot of a layout with plainFirstLabel.
 std::string TargetLabel(const LevelLayout& layout, int slotIndex);
-
-// The level numbers of the layouts that have rules of their own, in one mode (see the top of
-// this file for which of them the game reads).
-struct ModeLevelRules {
-  int eatingLevel;     // two finished meals; the second meat piece appears after the first
-  int carryLevel;      // carry prey past Level3WayPoint to Level3DropPoint
-  int carryLevel2;     // carry prey to Level9DropPoint
-  int carryLevel3;     // carry the rabbit to Level13DropPoint
-  int escortLevel;     // guide the mate along Level8WayPoints to Level8FinishPoint
-  int mateLevel;       // the kill shows Level7FinishPoint instead of ending the level
-  int raceLevel;       // the race sound plays
-  int raceLevelTasks;  // the race sound plays outside free roam only
-};
-
-inline constexpr ModeLevelRules kSnowRules = {0, 2, 8, 13, 7, 6, 4, 14};
-inline constexpr ModeLevelRules kJungleRules = {9, 10, 13, 15, 3, 12, 11, 6};
-
-// The rules of mode "Snow" or "Jungle"; null for any other mode, which has none of them.
-const ModeLevelRules* RulesOfMode(std::string_view mode);
-
-// Whether `level` plays the race sound in `mode` (FreeMode being 1 for free roam).
-bool IsRaceLevel(std::string_view mode, int level, int freeMode);
 
 }  // namespace morvak

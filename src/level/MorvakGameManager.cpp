@@ -4,7 +4,9 @@
 
 #include "audio/Click.h"
 #include "audio/MusicScript.h"
+#include "audio/Switches.h"
 #include "core/ButtonDispatch.h"
+#include "core/Fade.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "level/LevelTasks.h"
@@ -28,7 +30,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Minimap.h"
 #include "platform/ui/PopUpDialog.h"
-#include "platform/ui/SceneFader.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
@@ -42,10 +43,10 @@ using platform::PlayerPrefs;
 namespace {
 
 constexpr float kPausedTimeScale = 0.001f;  // not 0, so that the game creeps on
-constexpr float kFadeSpeed = 2;             // the scene fader's speed multiplier
 constexpr const char* kJungleFog = "#5A8987";
 constexpr int kLastUnlockLevel = 20;  // "Level" 0 .. 20 unlocks level buttons 1 .. 21
-constexpr float kReloadDelay = 2;     // seconds of game time from a won step to the level end
+constexpr float kLevelEndDelay = 2;   // seconds of game time from a won step to the level end
+constexpr const char* kDelayLoad = "DelayLoad";  // the callers' own level-end operation
 
 // A missing reference or a bad index: one error line that names the manager's object and the
 // field. The caller stops its step.
@@ -109,17 +110,19 @@ void SendToAds(const MorvakGameManager& m, const char* method) {
   if (GameObject* ads = m.world()->Find(objects::kAdsInappManager)) ads->SendMessage(method);
 }
 
-void Fade(const char* scene) {
-  platform::SceneFader::FadeTo(scene, platform::Color::black(), kFadeSpeed);
-}
-
 }  // namespace
 
 // ---- set-up and start ----
 
 void MorvakGameManager::Awake() {
+  rules_ = LevelRules::FromStore();
   StartingSetup();
-  Debug::Log("This is Level:" + std::to_string(PlayerPrefs::GetInt(keys::kLevel)));
+  Debug::Log("This is Level:" + std::to_string(rules_.level()));
+}
+
+LevelRules MorvakGameManager::RulesIn(platform::World& world) {
+  if (auto* gm = world.FindObjectOfType<MorvakGameManager>()) return gm->rules();
+  return LevelRules::FromStore();
 }
 
 void MorvakGameManager::StartingSetup() {
@@ -159,25 +162,24 @@ void MorvakGameManager::StartingSetup() {
 
 void MorvakGameManager::Start() {
   platform::ParseHexColour(kJungleFog, newCol);
-  const std::string mode = PlayerPrefs::GetString(keys::kMode);
-  Debug::Log("this is mode:" + mode);
+  Debug::Log("this is mode:" + rules_.mode());
 
-  if (!BuildEnvironment(mode)) return;
-  if (!StartTasksOrFreeRoam(mode)) return;
-  if (!StartMusic(mode)) return;
+  if (!BuildEnvironment()) return;
+  if (!StartTasksOrFreeRoam()) return;
+  if (!StartMusic()) return;
 
   PlayerPrefs::SetString(keys::kWinner, "");
   // The level end compares "Level" with this copy to tell a win from a loss.
-  PlayerPrefs::SetInt(keys::kCurrentLevel, PlayerPrefs::GetInt(keys::kLevel));
+  PlayerPrefs::SetInt(keys::kCurrentLevel, rules_.level());
   PlayerPrefs::Save();
 
   if (!ShowSwitches()) return;
   SendToAds(*this, "hideBannerAd");
 }
 
-bool MorvakGameManager::BuildEnvironment(const std::string& mode) {
-  const bool jungle = mode == modes::kJungle;
-  if (!jungle && mode != modes::kSnow) return true;  // no environment at all
+bool MorvakGameManager::BuildEnvironment() {
+  const bool jungle = rules_.jungle();
+  if (!rules_.inEnvironment()) return true;  // no environment at all
   GameObject* snow = Need(*this, SnowEnvironment, "SnowEnvironment");
   if (!snow) return false;
   snow->SetActive(!jungle);
@@ -194,14 +196,11 @@ bool MorvakGameManager::BuildEnvironment(const std::string& mode) {
   return true;
 }
 
-bool MorvakGameManager::StartTasksOrFreeRoam(const std::string& mode) {
-  const int freeMode = PlayerPrefs::GetInt(keys::kFreeMode);
+bool MorvakGameManager::StartTasksOrFreeRoam() {
+  const int freeMode = rules_.freeMode();
   if (freeMode == 0) {
-    const bool assigned =
-        mode == modes::kSnow
-            ? AssignLevel(SnowLevelLayout(PlayerPrefs::GetInt(keys::kLevel)), true)
-            : AssignLevel(JungleLevelLayout(PlayerPrefs::GetInt(keys::kLevel)), false);
-    if (!assigned) return false;
+    // AssignTask in mode "Snow", AssignTaskJungle in any other.
+    if (!AssignLevel(rules_.layout(), rules_.snow())) return false;
     GameObject* objective = Need(*this, ObjectivePanel, "ObjectivePanel");
     if (!objective) return false;
     objective->SetActive(true);
@@ -220,12 +219,11 @@ bool MorvakGameManager::StartTasksOrFreeRoam(const std::string& mode) {
   return true;
 }
 
-bool MorvakGameManager::StartMusic(const std::string& mode) {
-  if (mode != modes::kSnow && mode != modes::kJungle) return true;
+bool MorvakGameManager::StartMusic() {
+  if (!rules_.inEnvironment()) return true;
   platform::AudioSource* background = BackgroundMusic(*this);
   if (!background) return false;
-  const int level = PlayerPrefs::GetInt(keys::kLevel);
-  if (IsRaceLevel(mode, level, PlayerPrefs::GetInt(keys::kFreeMode))) {
+  if (rules_.race()) {
     background->Stop();
     if (keys::MusicIsOn()) {
       platform::AudioSource* race = Need(*this, RacingSound, "RacingSound");
@@ -239,27 +237,18 @@ bool MorvakGameManager::StartMusic(const std::string& mode) {
 }
 
 bool MorvakGameManager::ShowSwitches() {
-  GameObject* soundOff = Need(*this, SoundOffButton, "SoundOffButton");
-  GameObject* soundOn = soundOff ? Need(*this, SoundOnButton, "SoundOnButton") : nullptr;
-  if (!soundOn) return false;
-  soundOff->SetActive(!keys::SoundIsOn());
-  soundOn->SetActive(keys::SoundIsOn());
-  GameObject* musicOff = Need(*this, MusicOffButton, "MusicOffButton");
-  GameObject* musicOn = musicOff ? Need(*this, MusicOnButton, "MusicOnButton") : nullptr;
-  if (!musicOn) return false;
-  musicOff->SetActive(!keys::MusicIsOn());
-  musicOn->SetActive(keys::MusicIsOn());
-  return true;
+  return morvak::ShowSwitches(SoundOnButton.get(), SoundOffButton.get(), MusicOnButton.get(),
+                              MusicOffButton.get(), gameObject()->Path() + "#MorvakGameManager");
 }
 
 // ---- tasks ----
 
 void MorvakGameManager::AssignTask() {
-  AssignLevel(SnowLevelLayout(PlayerPrefs::GetInt(keys::kLevel)), true);
+  AssignLevel(SnowLevelLayout(rules_.level()), true);
 }
 
 void MorvakGameManager::AssignTaskJungle() {
-  AssignLevel(JungleLevelLayout(PlayerPrefs::GetInt(keys::kLevel)), false);
+  AssignLevel(JungleLevelLayout(rules_.level()), false);
 }
 
 bool MorvakGameManager::AssignLevel(const LevelLayout* layout, bool logIt) {
@@ -326,7 +315,7 @@ bool MorvakGameManager::SlotMet(int k) const {
 }
 
 bool MorvakGameManager::TasksComplete() const {
-  return SlotMet(1) && SlotMet(2) && SlotMet(3) && PlayerPrefs::GetInt(keys::kFreeMode) == 0;
+  return SlotMet(1) && SlotMet(2) && SlotMet(3) && rules_.taskPlay();
 }
 
 void MorvakGameManager::Advance(int k) {
@@ -356,8 +345,21 @@ bool MorvakGameManager::WonStep(PlayerAnimal* pc, platform::Behaviour& loader) {
   PlayerPrefs::SetInt(keys::kLevel, keys::SaturatingAdd(PlayerPrefs::GetInt(keys::kLevel), 1));
   PlayerPrefs::Save();
   if (pc) pc->Won();
-  loader.Invoke("DelayLoad", kReloadDelay);
+  ScheduleLevelEnd(loader);
   return true;
+}
+
+void MorvakGameManager::ScheduleLevelEnd(platform::Behaviour& caller) {
+  caller.Invoke(kDelayLoad, kLevelEndDelay);
+}
+
+void MorvakGameManager::LevelEndDue(MorvakGameManager* gm, const platform::Behaviour& caller) {
+  if (gm)
+    gm->ReLoadScene();
+  else
+    Debug::LogError(caller.gameObject()->Path() +
+                    ": no level manager (GM is not set): the level "
+                    "cannot end");
 }
 
 // ---- free roam ----
@@ -471,13 +473,13 @@ bool MorvakGameManager::ResumeButton() {
 
 bool MorvakGameManager::MenuButton() {
   platform::Time::SetTimeScale(1);
-  Fade(scenes::kGameMenuLoader);
+  FadeTo(scenes::kGameMenuLoader);
   return true;
 }
 
 bool MorvakGameManager::ReplayButton() {
   platform::Time::SetTimeScale(1);
-  Fade(scenes::kMorvakGameLoading);  // "Level" is unchanged, so the same level loads again
+  FadeTo(scenes::kMorvakGameLoading);  // "Level" is unchanged, so the same level loads again
   return true;
 }
 
@@ -511,32 +513,19 @@ void MorvakGameManager::DelayTaskPanel() {
 // The switches hold 0 for on and 1 for off. The handlers leave the four button objects alone:
 // each switch button's own click shows its partner (a scene matter).
 void MorvakGameManager::SoundOn() {
-  PlayerPrefs::SetInt(keys::kSound, 0);
-  PlayerPrefs::Save();
-  Click();  // sound is on now, so this is always heard
+  SwitchSound(true);  // sound is on now, so the click is always heard
 }
 
 void MorvakGameManager::SoundOff() {
-  PlayerPrefs::SetInt(keys::kSound, 1);
-  PlayerPrefs::Save();
+  SwitchSound(false);
 }
 
 void MorvakGameManager::MusicOn() {
-  platform::AudioSource* source = BackgroundMusic(*this);
-  if (!source) return;
-  source->Play();
-  PlayerPrefs::SetInt(keys::kMusic, 0);
-  PlayerPrefs::Save();
-  Click();
+  SwitchMusic(true);
 }
 
 void MorvakGameManager::MusicOff() {
-  platform::AudioSource* source = BackgroundMusic(*this);
-  if (!source) return;
-  source->Stop();
-  PlayerPrefs::SetInt(keys::kMusic, 1);
-  PlayerPrefs::Save();
-  Click();
+  SwitchMusic(false);
 }
 
 // ---- prey health, named targets, level end ----
@@ -629,14 +618,14 @@ void MorvakGameManager::ReLoadScene() {
   const int cur = PlayerPrefs::GetInt(keys::kCurrentLevel);
   const int lvl = PlayerPrefs::GetInt(keys::kLevel);
   if (cur == lvl) {
-    Fade(scenes::kMorvakLoose);
+    FadeTo(scenes::kMorvakLoose);
     PlayerPrefs::Save();
   } else {
-    Fade(scenes::kMorvakWin);
+    FadeTo(scenes::kMorvakWin);
     PlayerPrefs::Save();
     // "Level" has already moved on, so this unlocks the level after the one just won.
     if (lvl >= 0 && lvl <= kLastUnlockLevel) {
-      PlayerPrefs::SetInt(keys::UnlockKey(PlayerPrefs::GetString(keys::kMode), lvl + 1), 1);
+      PlayerPrefs::SetInt(keys::UnlockKey(rules_.mode(), lvl + 1), 1);
       PlayerPrefs::Save();
     }
   }

@@ -6,7 +6,8 @@
 //
 // The player animal, the prey and the race rival hold a pointer to it and read and write its
 // HUD objects and its three task slots directly; CountKill, CountMeal and TasksComplete carry
-// the rule by which those slots advance.
+// the rule by which those slots advance. What the level is (LevelRules) is made here once,
+// at set-up, and read by all of them through rules(); the level end is scheduled here.
 //
 // Scene references that a step needs and does not find stop that step with an error naming
 // the field (the scene goes on running); the scene loader already reports references whose
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "level/LevelRules.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -23,6 +25,7 @@
 
 namespace platform {
 class AudioSource;
+class World;
 class Image;
 class Sprite;
 class Text;
@@ -30,7 +33,6 @@ class Text;
 
 namespace morvak {
 
-struct LevelLayout;
 class PlayerAnimal;
 
 class MorvakGameManager : public platform::Behaviour {
@@ -145,6 +147,18 @@ class MorvakGameManager : public platform::Behaviour {
   bool WonStep(PlayerAnimal* pc, platform::Behaviour& loader);
   // A won step was taken in this scene.
   bool levelWon() const { return levelWon_; }
+  // What the level being played is: made at set-up from "Mode", "Level" and "FreeMode".
+  const LevelRules& rules() const { return rules_; }
+  // "Level" as the store has it now: the level played, one more once a won step raised it.
+  int levelNow() const { return rules_.level() + (levelWon_ ? 1 : 0); }
+  // The rules of the level in `world`: its manager's, or (a scene without one) the store's.
+  static LevelRules RulesIn(platform::World& world);
+  // The level end, 2 s of game time from now: "DelayLoad" called by name on `caller` (the
+  // player animal, an animal or the rival), which hands over to ReLoadScene.
+  static void ScheduleLevelEnd(platform::Behaviour& caller);
+  // What each caller's DelayLoad does: the level end through `gm`, or (none) one error
+  // naming `caller`.
+  static void LevelEndDue(MorvakGameManager* gm, const platform::Behaviour& caller);
   // Slot k (1 to 3) met: its progress equals its target.
   bool SlotMet(int k) const;
 
@@ -160,9 +174,9 @@ class MorvakGameManager : public platform::Behaviour {
   void Advance(int k);
 
   // The start sequence, step by step; a step that returns false stops it.
-  bool BuildEnvironment(const std::string& mode);
-  bool StartTasksOrFreeRoam(const std::string& mode);
-  bool StartMusic(const std::string& mode);
+  bool BuildEnvironment();
+  bool StartTasksOrFreeRoam();
+  bool StartMusic();
   bool ShowSwitches();
   // Switches on the layout's content group and fills the slots, their labels and icons. A
   // null layout (a level outside the table) changes nothing. Logs the Snow mode's line first
@@ -176,6 +190,7 @@ class MorvakGameManager : public platform::Behaviour {
   bool ReplayButton();
   bool OkButton();
 
+  LevelRules rules_;                 // made once, at set-up
   bool levelWon_ = false;            // set by the first WonStep
   bool frameFaultReported_ = false;  // the per-frame step reports a missing reference once
 };

@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "core/PrefKeys.h"
+#include "level/MorvakGameManager.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -12,7 +11,6 @@
 namespace morvak {
 
 using platform::Debug;
-using platform::PlayerPrefs;
 using platform::WaitForSeconds;
 
 namespace {
@@ -53,7 +51,7 @@ void TypingManager::Start() {
     Debug::LogError(gameObject()->Path() + "#TypingManager: InputText has no text to type");
     return;
   }
-  if (const char* sentence = ObjectiveSentence(PlayerPrefs::GetInt(keys::kLevel)))
+  if (const char* sentence = ObjectiveSentence(MorvakGameManager::RulesIn(*world()).level()))
     InputText[0] = sentence;
   StartTyping();
 }

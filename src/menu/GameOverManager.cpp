@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/Click.h"
+#include "core/Fade.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "outreach/AdsInappManager.h"
@@ -12,20 +13,11 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
-#include "platform/ui/SceneFader.h"
 
 namespace morvak {
 
 using platform::Debug;
 using platform::PlayerPrefs;
-
-namespace {
-constexpr float kFadeSpeed = 2;  // the scene fader's speed multiplier
-
-void Fade(const char* scene) {
-  platform::SceneFader::FadeTo(scene, platform::Color::black(), kFadeSpeed);
-}
-}  // namespace
 
 void GameOverManager::Start() {
   Debug::Log(std::to_string(PlayerPrefs::GetInt(keys::kCounter)) + "counter");
@@ -43,22 +35,22 @@ void GameOverManager::Start() {
 
 void GameOverManager::RePlayLevelCompelete() {
   Click();
-  Fade(scenes::kMorvakGameLoading);
+  FadeTo(scenes::kMorvakGameLoading);
 }
 
 void GameOverManager::RePlayLevelFail() {
   Click();
-  Fade(scenes::kMorvakGameLoading);
+  FadeTo(scenes::kMorvakGameLoading);
 }
 
 void GameOverManager::Next() {
   Click();
-  Fade(scenes::kMorvakGameLoading);
+  FadeTo(scenes::kMorvakGameLoading);
 }
 
 void GameOverManager::Home() {
   Click();
-  Fade(scenes::kGameMenuLoader);
+  FadeTo(scenes::kGameMenuLoader);
   if (AdsInappManager* ads = AdsInappManager::instance.get()) ads->showInterstitialAd();
 }
 

@@ -5,8 +5,9 @@
 #include <charconv>
 
 #include "audio/Click.h"
-#include "audio/MusicScript.h"
+#include "audio/Switches.h"
 #include "core/ButtonDispatch.h"
+#include "core/Fade.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "outreach/AdsInappManager.h"
@@ -14,7 +15,6 @@
 #include "outreach/RateUs.h"
 #include "platform/app/AppServices.h"
 #include "platform/app/Application.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -24,7 +24,6 @@
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/SceneFader.h"
 #include "platform/ui/UIShine.h"
 #include "profile/InfoBox.h"
 
@@ -47,20 +46,11 @@ using platform::PlayerPrefs;
 
 namespace {
 
-void Fade(const char* scene) {
-  platform::SceneFader::FadeTo(scene, platform::Color::black(), MorvakMenuManager::kFadeSpeed);
-}
-
 AdsInappManager* Ads() {
   return AdsInappManager::instance.get();
 }
 
 // The sound and music switches are stored as 0 for on and 1 for off, and saved at once.
-void SaveSwitch(const char* key, bool on) {
-  PlayerPrefs::SetInt(key, on ? 0 : 1);
-  PlayerPrefs::Save();
-}
-
 // "Level1" ... "Level24" as a button number, else 0. Only the plain decimal form counts
 // ("Level01" is no button).
 int LevelButtonNumber(std::string_view name) {
@@ -124,22 +114,8 @@ void MorvakMenuManager::Start() {
   PlayerPrefs::SetInt(keys::UnlockKey(modes::kSnow, 1), 1);
   PlayerPrefs::SetInt(keys::UnlockKey(modes::kJungle, 1), 1);
 
-  const bool soundOn = keys::SoundIsOn();
-  const bool musicOn = keys::MusicIsOn();
-  struct Look {
-    const ObjectRef& ref;
-    const char* field;
-    bool show;
-  };
-  for (const Look& look : {Look{SoundOffButton, "SoundOffButton", !soundOn},
-                           Look{SoundOnButton, "SoundOnButton", soundOn},
-                           Look{MusicOffButton, "MusicOffButton", !musicOn},
-                           Look{MusicOnButton, "MusicOnButton", musicOn}}) {
-    if (GameObject* go = look.ref.get())
-      go->SetActive(look.show);
-    else
-      Fault(std::string(look.field) + " is not set");
-  }
+  ShowSwitches(SoundOnButton.get(), SoundOffButton.get(), MusicOnButton.get(), MusicOffButton.get(),
+               gameObject()->Path() + "#MorvakMenuManager");
 
   CrossPromo::ShowCrossPromotionIcon();
   RateUs::CheckRating();
@@ -191,7 +167,7 @@ void MorvakMenuManager::ButtonMethods(std::string MethodName) {
 }
 
 void MorvakMenuManager::Play() {
-  Fade(scenes::kMorvakGameLoading);
+  FadeTo(scenes::kMorvakGameLoading);
   PlayEffect(clips::kRoar);
 }
 
@@ -218,7 +194,7 @@ void MorvakMenuManager::SnowMode() {
   PlayerPrefs::Save();
   Click();
   if (PlayerPrefs::GetInt(keys::kFreeMode) == 1) {
-    Fade(scenes::kMorvakGameLoading);
+    FadeTo(scenes::kMorvakGameLoading);
     return;
   }
   lockfirst();
@@ -238,7 +214,7 @@ void MorvakMenuManager::JungleMode() {
   levels->SetActive(true);
   Click();
   if (PlayerPrefs::GetInt(keys::kFreeMode) == 1) {
-    Fade(scenes::kMorvakGameLoading);
+    FadeTo(scenes::kMorvakGameLoading);
     return;
   }
   lockfirst();
@@ -442,13 +418,11 @@ void MorvakMenuManager::seekTarget() {
 // ---- switches ----
 
 void MorvakMenuManager::SoundOn() {
-  SaveSwitch(keys::kSound, true);
-  Click();
+  SwitchSound(true);
 }
 
 void MorvakMenuManager::SoundOff() {
-  SaveSwitch(keys::kSound, false);
-  Click();
+  SwitchSound(false);
 }
 
 void MorvakMenuManager::MusicOn() {
@@ -457,23 +431,6 @@ void MorvakMenuManager::MusicOn() {
 
 void MorvakMenuManager::MusicOff() {
   SwitchMusic(false);
-}
-
-// The music switch is saved (and clicks) even when the player is missing, so that the
-// choice holds once music comes back.
-void MorvakMenuManager::SwitchMusic(bool on) {
-  if (MusicScript* music = MusicScript::instance.get()) {
-    if (platform::AudioSource* source = music->source()) {
-      if (on)
-        source->Play();
-      else
-        source->Stop();
-    }
-  } else {
-    Fault("MusicScript.instance is not set: no background music player");
-  }
-  SaveSwitch(keys::kMusic, on);
-  Click();
 }
 
 namespace {

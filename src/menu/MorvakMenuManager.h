@@ -38,7 +38,6 @@ class MorvakMenuManager : public platform::Behaviour {
  public:
   using ObjectRef = platform::Ref<platform::GameObject>;
   static constexpr int kLevelButtons = 20;    // the unlock display and highlight cover 0 .. 19
-  static constexpr float kFadeSpeed = 2;      // the scene fader's speed multiplier
   static constexpr float kPanelDelay = 0.4f;  // seconds before a dismissed panel goes
 
   // Per level button (index i is level i + 1, "Level" i): its number label, its lock icon,
@@ -123,7 +122,6 @@ class MorvakMenuManager : public platform::Behaviour {
   bool SetShown(platform::GameObject* panel, bool shown, const char* field) const;
   // The ads manager, or null with "no AdsInappManager: OPENS cannot be opened" logged.
   AdsInappManager* NeedAds(const char* opens) const;
-  void SwitchMusic(bool on);  // plays or stops the background music, saves the switch
 
   std::shared_ptr<AppCheck> check_;
 };

@@ -44,19 +44,26 @@ void AttackRadius::FindEnemies() {
   collidedObjects.clear();
 }
 
-void AttackRadius::CheckNearestEnemy() {
-  const int n = static_cast<int>(collidedObjects.size());
+int NearestEnemy(Vector3 from, const std::vector<platform::Ref<GameObject>>& list, size_t measured,
+                 int kept) {
   float best = kNearestLimit;
-  for (int i = 0; i < n; ++i) {
-    GameObject* go = collidedObjects[static_cast<size_t>(i)].get();
+  for (size_t i = 0; i < measured && i < list.size(); ++i) {
+    GameObject* go = list[i].get();
     if (!go) continue;
-    const float d = Vector3::Distance(transform()->position(), go->transform()->position());
+    const float d = Vector3::Distance(from, go->transform()->position());
     platform::Debug::Log(std::to_string(d));
     if (d < best) {
-      currentEnemyIndex = i;
+      kept = static_cast<int>(i);
       best = d;
     }
   }
+  return kept;
+}
+
+void AttackRadius::CheckNearestEnemy() {
+  const int n = static_cast<int>(collidedObjects.size());
+  currentEnemyIndex = NearestEnemy(transform()->position(), collidedObjects, collidedObjects.size(),
+                                   currentEnemyIndex);
   // An index kept from a longer list of an earlier search hits nobody.
   if (currentEnemyIndex < 0 || currentEnemyIndex >= n) return;
   Hurt(collidedObjects[static_cast<size_t>(currentEnemyIndex)].get());

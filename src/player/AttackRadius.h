@@ -6,9 +6,18 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace morvak {
+
+// The nearest-animal choice of both the attack and the player's prey scan: among the first
+// `measured` entries of `list`, the one nearest to `from` and closer than 5 world units (the
+// earliest of equals), each distance written to the log as it is measured; `kept` (an
+// earlier search's choice) when none is that near. Entries that are gone are passed over.
+int NearestEnemy(platform::Vector3 from,
+                 const std::vector<platform::Ref<platform::GameObject>>& list, size_t measured,
+                 int kept);
 
 class AttackRadius : public platform::Behaviour {
  public:

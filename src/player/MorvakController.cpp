@@ -25,6 +25,7 @@
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MinimapIcon.h"
+#include "player/AttackRadius.h"
 #include "player/PersonelnputScript.h"
 
 namespace morvak {
@@ -39,7 +40,6 @@ namespace {
 constexpr float kScanRadius = 10;       // world units around the animal
 constexpr float kScanFirst = 1;         // seconds after the scene starts
 constexpr float kScanRate = 1;          // seconds between scans
-constexpr float kNearestLimit = 5;      // world units: farther entries are never chosen
 constexpr float kEatReach = 2;          // world units from a carcass for its eat button
 constexpr float kStaminaStep = 0.001f;  // per frame, drain and regain alike
 constexpr float kHurt = 0.05f;          // health per blow
@@ -47,15 +47,6 @@ constexpr float kMeatStep = 0.02f;      // eat-bar fill per frame of eating
 constexpr int kLastLevel = 20;          // "Level" after the last level is won
 constexpr int kNoSuccessor = -1;
 constexpr float kPickDropTime = 0.5f;  // seconds of the pick and drop animations
-
-// The levels of the guidance table, each as its Snow and its Jungle level number.
-struct LevelPair {
-  int snow, jungle;
-};
-constexpr LevelPair kFirstCarry{2, 10};    // carry past Level3WayPoint to Level3DropPoint
-constexpr LevelPair kEscort{7, 3};         // the Level8WayPoints chain to Level8FinishPoint
-constexpr LevelPair kFamilyCarry{8, 13};   // carry to Level9DropPoint
-constexpr LevelPair kRabbitCarry{13, 15};  // carry the rabbit to Level13DropPoint
 
 // The meat chains: the piece each piece reveals when eaten.
 constexpr int kMeatSuccessor[8] = {1, kNoSuccessor, 3, 4, 5, kNoSuccessor, 7, kNoSuccessor};
@@ -177,10 +168,7 @@ void MorvakController::OnDeath() {
 }
 
 void MorvakController::DelayLoad() {
-  if (MorvakGameManager* gm = GM.get())
-    gm->ReLoadScene();
-  else
-    Fault("GM is not set: the level cannot end");
+  MorvakGameManager::LevelEndDue(GM.get(), *this);
 }
 
 void MorvakController::Eating(float val) {
@@ -246,19 +234,11 @@ void MorvakController::FindEnemies() {
 
 void MorvakController::CheckNearestEnemy() {
   const int n = static_cast<int>(collidedObjects.size());
-  float best = kNearestLimit;
   // Every entry but the last is measured: the game has always chosen this way, and the
   // attack reach (which measures all) decides what a blow hits.
-  for (int i = 0; i < n - 1; ++i) {
-    GameObject* go = collidedObjects[static_cast<size_t>(i)].get();
-    if (!go) continue;
-    const float d = Vector3::Distance(transform()->position(), go->transform()->position());
-    Debug::Log(std::to_string(d));
-    if (d < best) {
-      currentEnemyIndex = i;
-      best = d;
-    }
-  }
+  currentEnemyIndex =
+      NearestEnemy(transform()->position(), collidedObjects,
+                   collidedObjects.empty() ? 0 : collidedObjects.size() - 1, currentEnemyIndex);
   // The index of an earlier scan may lie beyond a shorter list: then nobody is chosen.
   if (currentEnemyIndex < 0 || currentEnemyIndex >= n) return;
   GameObject* go = collidedObjects[static_cast<size_t>(currentEnemyIndex)].get();
@@ -325,7 +305,7 @@ void MorvakController::CompleteMeat() {
     return;
   }
   if (gm->CountMeal()) {
-    if (gm->WonStep(this, *this) && PlayerPrefs::GetInt(keys::kLevel) == kLastLevel) {
+    if (gm->WonStep(this, *this) && gm->levelNow() == kLastLevel) {
       PlayerPrefs::SetInt(keys::UnlockKey(modes::kSnow, kLastLevel + 1), 1);
       PlayerPrefs::Save();
     }
@@ -342,9 +322,8 @@ void MorvakController::CompleteMeat() {
     }
   }
 
-  const int level = PlayerPrefs::GetInt(keys::kLevel);
-  const std::string mode = PlayerPrefs::GetString(keys::kMode);
-  if ((level == 0 && mode == modes::kSnow) || (level == 9 && mode == modes::kJungle)) {
+  // The eating level as "Level" stands now: a won meal has raised it already.
+  if (gm->rules().EatingLevelAt(gm->levelNow())) {
     if (gm->Level1MeatObj.size() > 1 && gm->Level1MeatObj[1])
       gm->Level1MeatObj[1]->SetActive(true);
     else
@@ -363,6 +342,7 @@ PersonelnputScript* MorvakController::ActionInput() const {
 
 void MorvakController::OnTriggerEnter(platform::Collider* other) {
   MorvakGameManager* gm = GM.get();
+  const LevelRules rules = Rules();
   // Each test reads the tag again: a finish line re-tags itself before the finish test.
   if (other->CompareTag(tags::kCave)) {
     if (gm && gm->SleepButton)
@@ -376,31 +356,28 @@ void MorvakController::OnTriggerEnter(platform::Collider* other) {
     Show(EatMeatTopContainer.get(), true);
   }
   if (other->CompareTag(tags::kDirectionPoint)) {
-    if (AtLevel(kFirstCarry.snow, kFirstCarry.jungle) && gm) {
+    if (rules.firstCarry() && gm) {
       if (GameObject* point = Marker(gm->Level3WayPoint, "Level3WayPoint")) {
         point->SetActive(false);
         DestroyIconOf(point);
       }
     }
-    if (AtLevel(kEscort.snow, kEscort.jungle)) AdvanceWayPoints(other->gameObject());
+    if (rules.escort()) AdvanceWayPoints(other->gameObject());
   }
   if (other->CompareTag(tags::kPickUp)) {
     if (PickUpButton)
       PickUpButton->SetActive(true);
     else
       FaultOnce("PickUpButton is not set: a carcass cannot be picked up");
-    if (AtLevel(kFirstCarry.snow, kFirstCarry.jungle) && gm)
-      ShowMarker(gm->Level3WayPoint, "Level3WayPoint");
+    if (rules.firstCarry() && gm) ShowMarker(gm->Level3WayPoint, "Level3WayPoint");
   }
   if (other->CompareTag(tags::kDropPoint)) {
     if (DropButton)
       DropButton->SetActive(true);
     else
       FaultOnce("DropButton is not set: a carcass cannot be dropped");
-    if (AtLevel(kFirstCarry.snow, kFirstCarry.jungle) && gm)
-      DestroyMarkerIcon(gm->Level3DropPoint, "Level3DropPoint");
-    if (AtLevel(kFamilyCarry.snow, kFamilyCarry.jungle) && gm)
-      DestroyMarkerIcon(gm->Level9DropPoint, "Level9DropPoint");
+    if (rules.firstCarry() && gm) DestroyMarkerIcon(gm->Level3DropPoint, "Level3DropPoint");
+    if (rules.familyCarry() && gm) DestroyMarkerIcon(gm->Level9DropPoint, "Level9DropPoint");
   }
   if (other->CompareTag(tags::kFinishLine)) ReachFinishLine(other);
   if (other->CompareTag(tags::kFinish)) ReachFinish(other);
@@ -422,11 +399,9 @@ void MorvakController::OnTriggerExit(platform::Collider* other) {
 
 // ---- guidance ----
 
-bool MorvakController::AtLevel(int snowLevel, int jungleLevel) {
-  const int level = PlayerPrefs::GetInt(keys::kLevel);
-  const std::string mode = PlayerPrefs::GetString(keys::kMode);
-  return (mode == modes::kSnow && level == snowLevel) ||
-         (mode == modes::kJungle && level == jungleLevel);
+LevelRules MorvakController::Rules() const {
+  if (MorvakGameManager* gm = GM.get()) return gm->rules();
+  return MorvakGameManager::RulesIn(*world());
 }
 
 GameObject* MorvakController::Marker(const ObjectRef& ref, const char* field) {
@@ -519,9 +494,9 @@ void MorvakController::SetPickDrop(bool on) {
 }
 
 GameObject* MorvakController::CarriedModel() {
-  const std::string mode = PlayerPrefs::GetString(keys::kMode);
-  if (mode != modes::kSnow && mode != modes::kJungle) return nullptr;
-  const bool rabbit = AtLevel(kRabbitCarry.snow, kRabbitCarry.jungle);
+  const LevelRules::Carried carried = Rules().carried();
+  if (carried == LevelRules::Carried::Nothing) return nullptr;
+  const bool rabbit = carried == LevelRules::Carried::Rabbit;
   const ObjectRef& model = rabbit ? PickUpRabbitObj : PickUpDearObj;
   if (!model)
     FaultOnce(std::string(rabbit ? "PickUpRabbitObj" : "PickUpDearObj") +
@@ -541,18 +516,15 @@ void MorvakController::PickUpFunction() {
     FaultOnce("GM is not set: no drop point can be shown");
     return;
   }
-  if (AtLevel(kRabbitCarry.snow, kRabbitCarry.jungle))
-    ShowMarker(gm->Level13DropPoint, "Level13DropPoint");
-  if (AtLevel(kFamilyCarry.snow, kFamilyCarry.jungle))
-    ShowMarker(gm->Level9DropPoint, "Level9DropPoint");
-  if (AtLevel(kFirstCarry.snow, kFirstCarry.jungle))
-    ShowMarker(gm->Level3DropPoint, "Level3DropPoint");
+  const LevelRules& rules = gm->rules();
+  if (rules.rabbitCarry()) ShowMarker(gm->Level13DropPoint, "Level13DropPoint");
+  if (rules.familyCarry()) ShowMarker(gm->Level9DropPoint, "Level9DropPoint");
+  if (rules.firstCarry()) ShowMarker(gm->Level3DropPoint, "Level3DropPoint");
 }
 
 void MorvakController::PickDelay() {
   PickUpDeadObj = world()->FindWithTag(tags::kPickUp);
-  const std::string mode = PlayerPrefs::GetString(keys::kMode);
-  if (mode != modes::kSnow && mode != modes::kJungle) return;
+  if (Rules().carried() == LevelRules::Carried::Nothing) return;
   if (!PickUpDeadObj) {
     FaultOnce("no carcass tagged \"PickUp\" is left in the level to pick up");
     return;

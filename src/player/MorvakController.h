@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "level/LevelRules.h"
 #include "level/PlayerAnimal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
@@ -126,9 +127,8 @@ class MorvakController : public PlayerAnimal {
   // The action input through the level manager's object, or null (the fault logged).
   PersonelnputScript* ActionInput() const;
 
-  // Carrying and guidance.
-  // The level plays one of two layouts given by their level numbers in each environment.
-  static bool AtLevel(int snowLevel, int jungleLevel);
+  // Carrying and guidance follow the rules of the level played (the level manager's).
+  LevelRules Rules() const;
   // The model carried on this level: the rabbit on its layout, the deer elsewhere; null
   // outside the two environments (nothing is carried there) or when the field is unset
   // (reported once).

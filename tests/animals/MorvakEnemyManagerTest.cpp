@@ -20,6 +20,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Template.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/MinimapIcon.h"
 #include "platform/ui/Text.h"
 #include "player/MorvakController.h"
@@ -98,6 +99,8 @@ class AnimalLevel {
   }
 
   morvak::MorvakGameManager& manager() { return *level.o.manager; }
+  // The blows the player took, read off its health (each takes 0.05).
+  int Strikes() const { return static_cast<int>(std::lround((1 - player->PlayerHealth) / 0.05f)); }
   int Logged(const std::string& line) const {
     int n = 0;
     for (const auto& l : platform::Debug::Lines())
@@ -275,17 +278,16 @@ TEST(AnimalChase, StrikesOnlyWhileThePanelShowsAndNoSoonerThanTwoSecondsApart) {
   level.level.w.advance(4);
   ASSERT_TRUE(rhino->AlertTriggered);
   EXPECT_EQ(rhino->Target.get(), level.player->AttackPoint->transform());
-  EXPECT_EQ(level.Logged("attack"), 0);  // the panel is hidden
-  EXPECT_FLOAT_EQ(level.player->PlayerHealth, 1);
+  EXPECT_FLOAT_EQ(level.player->PlayerHealth, 1);  // the panel is hidden
 
   level.manager().AnimalHealthContainer->SetActive(true);
   level.level.w.advance(1.05f);
-  EXPECT_EQ(level.Logged("attack"), 1);
   EXPECT_NEAR(level.player->PlayerHealth, 0.95f, 1e-5);
+  EXPECT_EQ(level.Logged("attack"), 1);  // each strike logs its line
   level.level.w.advance(6);
   // Checks once a second, a 2 s cool-down: a strike every 2 to 3 s.
-  EXPECT_GE(level.Logged("attack"), 3);
-  EXPECT_LE(level.Logged("attack"), 4);
+  EXPECT_GE(level.Strikes(), 3);
+  EXPECT_LE(level.Strikes(), 4);
 }
 
 TEST(AnimalChase, TheFirstCheckOfAChaseMeasuresTheWayToThePlayer) {
@@ -296,9 +298,9 @@ TEST(AnimalChase, TheFirstCheckOfAChaseMeasuresTheWayToThePlayer) {
   ASSERT_NE(rhino, nullptr);
   level.level.w.advance(2.1f);
   ASSERT_TRUE(rhino->AlertTriggered);
-  EXPECT_EQ(level.Logged("attack"), 0);  // still six units off
+  EXPECT_EQ(level.Strikes(), 0);  // still six units off
   level.level.w.advance(2);
-  EXPECT_EQ(level.Logged("attack"), 1);
+  EXPECT_EQ(level.Strikes(), 1);
 }
 
 TEST(AnimalChase, AnAnimalStoppedAtAWayPointDoesNotStrikeFromAfar) {
@@ -312,7 +314,7 @@ TEST(AnimalChase, AnAnimalStoppedAtAWayPointDoesNotStrikeFromAfar) {
   level.player->transform()->SetPosition({-60, 0, 0});
   level.manager().AnimalHealthContainer->SetActive(true);
   level.level.w.advance(4);
-  EXPECT_EQ(level.Logged("attack"), 0);
+  EXPECT_EQ(level.Strikes(), 0);
 }
 
 TEST(AnimalChase, ADeadAnimalNeitherAlertsNorStrikes) {
@@ -325,7 +327,7 @@ TEST(AnimalChase, ADeadAnimalNeitherAlertsNorStrikes) {
   level.manager().AnimalHealthContainer->SetActive(true);
   level.level.w.advance(5);
   EXPECT_FALSE(rhino->AlertTriggered);
-  EXPECT_EQ(level.Logged("attack"), 0);
+  EXPECT_EQ(level.Strikes(), 0);
   EXPECT_EQ(rhino->AnimController->GetInteger("animState"), 4);
 }
 
@@ -360,6 +362,35 @@ TEST(AnimalBlows, ThirdBlowKillsAFullHealthOneAnimalAtTheStartingStrength) {
   level.level.w.advance(9.5f);
   EXPECT_EQ(deer->GetComponent<platform::MinimapIcon>(), nullptr);
 }
+
+struct CryRow {
+  const char* kind;
+  const char* clip;
+};
+class AnimalCry : public ::testing::TestWithParam<CryRow> {};
+
+// Each blow brings its kind's cry one second of game time later, not at the blow.
+TEST_P(AnimalCry, ComesOneSecondAfterTheBlow) {
+  AnimalLevel level;
+  level.Start("Snow", 9);
+  MorvakEnemyManager* animal = level.Spawn(GetParam().kind, {0, 0, 40});
+  ASSERT_NE(animal, nullptr);
+  animal->OnHurt();
+  ASSERT_TRUE(animal->isalive);
+  auto cries = [&] { return level.level.recording().PlayCount(GetParam().clip); };
+  EXPECT_EQ(cries(), 0);
+  level.level.w.advance(0.9f);
+  EXPECT_EQ(cries(), 0);
+  level.level.w.advance(0.2f);
+  EXPECT_EQ(cries(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AnimalCry,
+                         ::testing::Values(CryRow{"Deer", "SFX/Ibex&DeerSound"},
+                                           CryRow{"Ibex", "SFX/Ibex&DeerSound"},
+                                           CryRow{"Rhino", "SFX/RhinoSound"},
+                                           CryRow{"Rabbit", "SFX/RabbitSound"},
+                                           CryRow{"Elephant", "SFX/ElephantSound"}));
 
 TEST(AnimalBlows, WithSoundOffThereIsNoCryAndNoPop) {
   AnimalLevel level;
@@ -529,6 +560,39 @@ TEST(AnimalCarcass, AKindCounterAtTheTopOfItsRangeStaysThere) {
   deer->EatenByPlayer();
   EXPECT_EQ(level.Logged("removeBody"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("Deer"), std::numeric_limits<int>::max());
+}
+
+// Both carcass meters show what is left before the bite, and a little more (0.04), so an
+// almost eaten carcass still shows a sliver.
+TEST(AnimalCarcass, TheMetersShowWhatIsLeftWithALead) {
+  AnimalLevel level;
+  level.level.tweak = [inner = level.level.tweak](level_test::LevelObjects& o) {
+    inner(o);
+    GameObject* circle =
+        o.managerObject->world()->CreateGameObject("Circle", o.eatButton->transform());
+    circle->AddComponent<platform::Image>()->type = platform::Image::Type::Filled;
+  };
+  level.Start("Snow", 9);
+  auto* circle = level.level.o.eatButton->transform()
+                     ->Find("Circle")
+                     ->gameObject()
+                     ->GetComponent<platform::Image>();
+  auto* meter = level.level.o.eatContainer->transform()
+                    ->GetChild(0)
+                    ->gameObject()
+                    ->GetComponent<platform::Image>();
+  MorvakEnemyManager* deer = level.Spawn("Deer", {0, 0, 40});
+  ASSERT_NE(deer, nullptr);
+  level.Blows(deer, 3);
+  ASSERT_FALSE(deer->isalive);
+  deer->bodyMass = 0.5f;
+  deer->EatenByPlayer();
+  EXPECT_NEAR(circle->fillAmount(), 0.54f, 1e-5f);
+  EXPECT_NEAR(meter->fillAmount(), 0.54f, 1e-5f);
+  EXPECT_NEAR(deer->bodyMass, 0.43f, 1e-5f);
+  deer->EatenByPlayer();
+  EXPECT_NEAR(circle->fillAmount(), 0.47f, 1e-5f);
+  EXPECT_NEAR(meter->fillAmount(), 0.47f, 1e-5f);
 }
 
 TEST(AnimalCarcass, LeftAloneItVanishesAfterFortyFiveSecondsWithoutCounting) {

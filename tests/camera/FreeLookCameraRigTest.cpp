@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/TouchPad.h"
+#include "platform/physics/Terrain.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
 #include "platform/render/Camera.h"
@@ -359,6 +360,30 @@ TEST_F(RigTest, TheTargetIsFollowedWhilePaused) {
   w.step();
   // A thousandth of a frame's fraction.
   EXPECT_NEAR(rigTransform->position().x, 10 * 10 * kFrame * 0.001f, 1e-5);
+}
+
+// Looking up swings the camera down behind the animal: over the ground it slides in towards
+// the pivot instead of going under, and back out to its distance as the tilt rises again.
+TEST_F(RigTest, TheCameraStaysAboveTheGround) {
+  Build(30.0f, [this](FreeLookCameraRig& r) {
+    r.m_TurnSmoothing = 0;
+    GameObject* ground = w->CreateGameObject("Ground");
+    ground->transform()->SetPosition({-50, 0, -50});
+    ground->AddComponent<platform::Terrain>()->size = {100, 10, 100};
+  });
+  const float full = Vector3::Distance(camera->position(), pivot->position());
+  Drag({0, 1}, 60);  // all the way up: -45 degrees
+  ASSERT_FLOAT_EQ(rig->m_TiltAngle, -45);
+  EXPECT_GE(camera->position().y, FreeLookCameraRig::kGroundClearance - 1e-4f);
+  EXPECT_LT(Vector3::Distance(camera->position(), pivot->position()), full - 1);
+  // Its line to the pivot is kept: it looks up along the tilt as before.
+  const Vector3 along = (camera->position() - pivot->position()).normalized();
+  const Vector3 wanted = (pivot->TransformPoint({0, 0.6f, -5}) - pivot->position()).normalized();
+  EXPECT_GT(Vector3::Dot(along, wanted), 0.9999f);
+
+  Drag({0, -1}, 30);  // back down past level
+  EXPECT_GT(rig->m_TiltAngle, 0);
+  EXPECT_NEAR(Vector3::Distance(camera->position(), pivot->position()), full, 1e-3);
 }
 
 }  // namespace

@@ -69,11 +69,12 @@ class CompanionTest : public ::testing::Test {
   std::shared_ptr<platform::AnimatorController> controller_;
 };
 
-TEST_F(CompanionTest, AFollowerWalksAfterItsTargetAndHaltsInAStopVolume) {
+TEST_F(CompanionTest, AFollowerShowsStandingInAStopVolumeButWalksOnThroughIt) {
   GameObject* mate = Companion("Mate");
   auto* follow = mate->AddComponent<morvak::MorvakFollow>();
   follow->Target = target->transform();
   follow->anim = animator;
+  // A volume across its way, between it and the target.
   GameObject* stop = w->CreateGameObject("Home");
   stop->tag = "Stop";
   stop->transform()->SetPosition({0, 0, 10});
@@ -84,23 +85,26 @@ TEST_F(CompanionTest, AFollowerWalksAfterItsTargetAndHaltsInAStopVolume) {
   EXPECT_EQ(State(), 1);
   EXPECT_EQ(follow->agent.get(), agent);
 
-  // Into the volume on its way: it shows standing and stands, its destination kept.
+  // Into the volume on its way: only the look changes; the agent keeps going.
   for (int i = 0; i < 600 && State() != 3; ++i)
     w.step();
   ASSERT_EQ(State(), 3);
-  EXPECT_TRUE(agent->isStopped);
-  w.step(60);  // it brakes to a stand
-  const Vector3 held = mate->transform()->position();
-  w.step(60);
-  EXPECT_LT(Flat(mate->transform()->position(), held), 0.01f);
-  EXPECT_LT(Flat(agent->destination(), {0, 0, 20}), 0.5f);
-
-  // The target moves on and the volume goes: the mate walks on, after the target's new place.
-  target->transform()->SetPosition({15, 0, 15});
-  stop->SetActive(false);
-  w.step();
-  EXPECT_EQ(State(), 1);
   EXPECT_FALSE(agent->isStopped);
+  EXPECT_LT(Flat(agent->destination(), {0, 0, 20}), 0.5f);
+  const Vector3 inside = mate->transform()->position();
+  w.step(10);
+  EXPECT_GT(Flat(mate->transform()->position(), inside), 0.3f);  // 6 units/s for 1/6 s
+
+  // It walks out of the far side, looks like following again and reaches the target.
+  for (int i = 0; i < 600 && State() != 1; ++i)
+    w.step();
+  EXPECT_EQ(State(), 1);
+  for (int i = 0; i < 600 && Flat(mate->transform()->position(), {0, 0, 20}) > 1.5f; ++i)
+    w.step();
+  EXPECT_LT(Flat(mate->transform()->position(), {0, 0, 20}), 1.5f);
+
+  // The target moves on and the mate follows it there.
+  target->transform()->SetPosition({15, 0, 15});
   for (int i = 0; i < 600 && Flat(mate->transform()->position(), {15, 0, 15}) > 1.5f; ++i)
     w.step();
   EXPECT_LT(Flat(mate->transform()->position(), {15, 0, 15}), 1.5f);

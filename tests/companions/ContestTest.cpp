@@ -111,6 +111,12 @@ TEST_F(ContestTest, TheRivalRunsToTheLineAndWinsTheLevelLost) {
   EXPECT_EQ(RivalState(), 3);
   EXPECT_TRUE(f.w.logged("you loose"));
   EXPECT_TRUE(f.w.logged("reload racer"));
+  // The rival's win is in the saved file at once, not only with the level end 2 s later.
+  EXPECT_EQ(f.w->activeScene(), "MorvakGame");
+  f.ReloadPrefs();
+  EXPECT_EQ(PlayerPrefs::GetString("Winner"), "Racer");
+  f.w.advance(1.8f);
+  EXPECT_EQ(f.w->activeScene(), "MorvakGame");
   EXPECT_TRUE(f.StepUntilScene("MorvakLoose"));
   f.ReloadPrefs();
   EXPECT_EQ(PlayerPrefs::GetString("Winner"), "Racer");
@@ -125,7 +131,8 @@ TEST_F(ContestTest, ThePlayerFirstWinsAndTheRivalsLaterArrivalCausesNothing) {
   EXPECT_EQ(PlayerPrefs::GetInt("Level"), 5);
   rival->transform()->SetPosition({1, 0, 40});
   f.w.step();
-  EXPECT_FALSE(f.w.logged("you loose"));
+  EXPECT_FALSE(contest->IsInvoking("DelayLoad"));  // no level end of its own
+  EXPECT_EQ(PlayerPrefs::GetString("Winner"), "Player");
   EXPECT_EQ(RivalState(), 3);  // it halts at its finish all the same
   EXPECT_TRUE(f.StepUntilScene("MorvakWin"));
   f.ReloadPrefs();
@@ -144,7 +151,7 @@ TEST_F(ContestTest, ARivalAtItsOwnLineAfterThePlayersWinOnlyLogs) {
   f.w.step();
   EXPECT_EQ(own->tag, "Change");
   EXPECT_TRUE(f.w.logged("you win"));
-  EXPECT_FALSE(f.w.logged("reload racer"));
+  EXPECT_FALSE(contest->IsInvoking("DelayLoad"));
   EXPECT_EQ(PlayerPrefs::GetString("Winner"), "Player");
 }
 
@@ -167,7 +174,7 @@ TEST_P(DeadHeats, GoToTheRacerFartherAcross) {
   EXPECT_EQ(line->tag, "Change");
   EXPECT_EQ(PlayerPrefs::GetString("Winner"), c.playerWins ? "Player" : "Racer");
   EXPECT_EQ(PlayerPrefs::GetInt("Level"), c.playerWins ? 5 : 4);
-  EXPECT_EQ(f.w.logged("reload racer"), !c.playerWins);
+  EXPECT_EQ(contest->IsInvoking("DelayLoad"), !c.playerWins);
   EXPECT_TRUE(f.StepUntilScene(c.playerWins ? "MorvakWin" : "MorvakLoose"));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level/LevelFixture.h"
+#include "level/LevelRules.h"
 #include "level/LevelTasks.h"
 
 using morvak::MorvakGameManager;
@@ -151,52 +152,105 @@ TEST(JungleLayoutOrder, IsAPermutationOfTheSnowLayouts) {
     EXPECT_EQ(n, 1);
 }
 
+// ---- the rules of a level ----
+
+using morvak::LevelRules;
+using Carried = LevelRules::Carried;
+
+// Which level-specific rule a level has, as one letter: E eating, C first carry, F family
+// carry, R rabbit carry, S escort, M mate, - none.
+char RuleLetter(const LevelRules& r) {
+  if (r.eatingLevel()) return 'E';
+  if (r.firstCarry()) return 'C';
+  if (r.familyCarry()) return 'F';
+  if (r.rabbitCarry()) return 'R';
+  if (r.escort()) return 'S';
+  if (r.mateLevel()) return 'M';
+  return '-';
+}
+
 struct RuleRow {
   const char* name;
   const char* mode;
   int level;
   int freeMode;
+  char rule;
   bool race;
+  Carried carried;
+  float closeIn;  // 0: the configured distance
 };
 
-class RaceLevels : public ::testing::TestWithParam<RuleRow> {};
+class LevelRulesOf : public ::testing::TestWithParam<RuleRow> {};
 
-TEST_P(RaceLevels, FollowTheModeTheLevelAndFreeRoam) {
+TEST_P(LevelRulesOf, TheModeTheLevelAndFreeRoam) {
   const RuleRow& r = GetParam();
-  EXPECT_EQ(morvak::IsRaceLevel(r.mode, r.level, r.freeMode), r.race);
+  const LevelRules rules(r.mode, r.level, r.freeMode);
+  EXPECT_EQ(RuleLetter(rules), r.rule);
+  EXPECT_EQ(rules.race(), r.race);
+  EXPECT_EQ(rules.carried(), r.carried);
+  EXPECT_EQ(rules.closeInDistance().value_or(0), r.closeIn);
+  EXPECT_EQ(rules.freeRoam(), r.freeMode == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RaceLevels,
-                         ::testing::Values(RuleRow{"Snow4", "Snow", 4, 0, true},
-                                           RuleRow{"Snow4FreeRoam", "Snow", 4, 1, true},
-                                           RuleRow{"Snow14", "Snow", 14, 0, true},
-                                           RuleRow{"Snow14FreeRoam", "Snow", 14, 1, false},
-                                           RuleRow{"Snow11", "Snow", 11, 0, false},
-                                           RuleRow{"Jungle11", "Jungle", 11, 1, true},
-                                           RuleRow{"Jungle6", "Jungle", 6, 0, true},
-                                           RuleRow{"Jungle6FreeRoam", "Jungle", 6, 1, false},
-                                           RuleRow{"Jungle4", "Jungle", 4, 0, false},
-                                           RuleRow{"NoMode4", "", 4, 0, false},
-                                           RuleRow{"NoMode11", "", 11, 0, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelRulesOf,
+    ::testing::Values(RuleRow{"Snow0", "Snow", 0, 0, 'E', false, Carried::Deer, 0},
+                      RuleRow{"Snow2", "Snow", 2, 0, 'C', false, Carried::Deer, 0},
+                      RuleRow{"Snow4", "Snow", 4, 0, '-', true, Carried::Deer, 0},
+                      RuleRow{"Snow4FreeRoam", "Snow", 4, 1, '-', true, Carried::Deer, 0},
+                      RuleRow{"Snow6", "Snow", 6, 0, 'M', false, Carried::Deer, 0},
+                      RuleRow{"Snow7", "Snow", 7, 0, 'S', false, Carried::Deer, 0},
+                      RuleRow{"Snow8", "Snow", 8, 0, 'F', false, Carried::Deer, 0},
+                      RuleRow{"Snow11", "Snow", 11, 0, '-', false, Carried::Deer, 0},
+                      RuleRow{"Snow12", "Snow", 12, 0, '-', false, Carried::Deer, 4.5f},
+                      RuleRow{"Snow13", "Snow", 13, 0, 'R', false, Carried::Rabbit, 4.5f},
+                      RuleRow{"Snow14", "Snow", 14, 0, '-', true, Carried::Deer, 0},
+                      RuleRow{"Snow14FreeRoam", "Snow", 14, 1, '-', false, Carried::Deer, 0},
+                      RuleRow{"Snow17", "Snow", 17, 0, '-', false, Carried::Deer, 4.5f},
+                      RuleRow{"Snow20", "Snow", 20, 0, '-', false, Carried::Deer, 0},
+                      RuleRow{"Jungle3", "Jungle", 3, 0, 'S', false, Carried::Deer, 0},
+                      RuleRow{"Jungle5", "Jungle", 5, 0, '-', false, Carried::Deer, 4.5f},
+                      RuleRow{"Jungle6", "Jungle", 6, 0, '-', true, Carried::Deer, 0},
+                      RuleRow{"Jungle6FreeRoam", "Jungle", 6, 1, '-', false, Carried::Deer, 0},
+                      RuleRow{"Jungle9", "Jungle", 9, 0, 'E', false, Carried::Deer, 0},
+                      RuleRow{"Jungle10", "Jungle", 10, 0, 'C', false, Carried::Deer, 0},
+                      RuleRow{"Jungle11FreeRoam", "Jungle", 11, 1, '-', true, Carried::Deer, 0},
+                      RuleRow{"Jungle12", "Jungle", 12, 0, 'M', false, Carried::Deer, 0},
+                      RuleRow{"Jungle13", "Jungle", 13, 0, 'F', false, Carried::Deer, 0},
+                      RuleRow{"Jungle15", "Jungle", 15, 0, 'R', false, Carried::Rabbit, 4.5f},
+                      RuleRow{"Jungle17", "Jungle", 17, 0, '-', false, Carried::Deer, 4.5f},
+                      RuleRow{"Jungle0", "Jungle", 0, 0, '-', false, Carried::Deer, 0},
+                      // Without an environment no level has a rule of its own.
+                      RuleRow{"NoMode4", "", 4, 0, '-', false, Carried::Nothing, 0},
+                      RuleRow{"NoMode9", "", 9, 0, '-', false, Carried::Nothing, 0},
+                      RuleRow{"NoMode11", "", 11, 0, '-', false, Carried::Nothing, 0},
+                      RuleRow{"OtherMode15", "Savanna", 15, 0, '-', false, Carried::Nothing, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
-// Each mode's special levels are the same layouts: the Jungle level of a rule plays the
-// Snow layout of that rule.
-TEST(ModeLevelRules, JungleRulesFollowTheirLayouts) {
-  const auto& s = morvak::kSnowRules;
-  const auto& j = morvak::kJungleRules;
-  auto layout = [](int jungleLevel) {
-    return morvak::kJungleLayoutOrder[static_cast<size_t>(jungleLevel)];
-  };
-  EXPECT_EQ(layout(j.eatingLevel), s.eatingLevel);
-  EXPECT_EQ(layout(j.carryLevel), s.carryLevel);
-  EXPECT_EQ(layout(j.carryLevel2), s.carryLevel2);
-  EXPECT_EQ(layout(j.carryLevel3), s.carryLevel3);
-  EXPECT_EQ(layout(j.escortLevel), s.escortLevel);
-  EXPECT_EQ(layout(j.mateLevel), s.mateLevel);
-  EXPECT_EQ(layout(j.raceLevel), s.raceLevel);
-  EXPECT_EQ(layout(j.raceLevelTasks), s.raceLevelTasks);
-  EXPECT_EQ(morvak::RulesOfMode(""), nullptr);
+// Every Jungle level has the rules of the Snow layout it replays, and its tasks.
+TEST(LevelRules, AJungleLevelHasTheRulesOfItsSnowLayout) {
+  for (int j = 0; j < morvak::kTaskLevelCount; ++j) {
+    SCOPED_TRACE(j);
+    const int s = morvak::kJungleLayoutOrder[static_cast<size_t>(j)];
+    for (int freeMode : {0, 1}) {
+      const LevelRules jungle("Jungle", j, freeMode);
+      const LevelRules snow("Snow", s, freeMode);
+      EXPECT_EQ(RuleLetter(jungle), RuleLetter(snow));
+      EXPECT_EQ(jungle.race(), snow.race());
+      EXPECT_EQ(jungle.carried(), snow.carried());
+      EXPECT_EQ(jungle.closeInDistance(), snow.closeInDistance());
+      EXPECT_EQ(jungle.layout(), snow.layout());
+    }
+  }
+  // The meal that wins a level asks at the raised level: Snow 0 and Jungle 9 only.
+  EXPECT_TRUE(LevelRules("Snow", 5, 0).EatingLevelAt(0));
+  EXPECT_FALSE(LevelRules("Snow", 0, 0).EatingLevelAt(1));
+  EXPECT_TRUE(LevelRules("Jungle", 8, 0).EatingLevelAt(9));
+  EXPECT_FALSE(LevelRules("", 9, 0).EatingLevelAt(9));
+  // Outside the table: no layout, no rule.
+  EXPECT_EQ(LevelRules("Snow", -1, 0).layout(), nullptr);
+  EXPECT_EQ(LevelRules("Jungle", 20, 0).layout(), nullptr);
+  EXPECT_EQ(LevelRules("", 3, 0).layout(), morvak::JungleLevelLayout(3));
 }
 
 }  // namespace

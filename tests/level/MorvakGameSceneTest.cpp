@@ -7,6 +7,7 @@
 
 #include "audio/MusicScript.h"
 #include "audio/SoundScript.h"
+#include "camera/FreeLookCameraRig.h"
 #include "level/MorvakGameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -209,6 +210,14 @@ INSTANTIATE_TEST_SUITE_P(Results, LevelSceneEnd,
                          ::testing::Values(ResultRow{"Won", 5, "MorvakWin"},
                                            ResultRow{"Lost", 4, "MorvakLoose"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(LevelScene, TheFreeLookRigTiltsFrom45UpTo75Down) {
+  Start("Snow", 1);
+  auto* rig = w->FindByPath("PlayerCam")->GetComponent<morvak::FreeLookCameraRig>();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_FLOAT_EQ(rig->m_TiltMin, 45);
+  EXPECT_FLOAT_EQ(rig->m_TiltMax, 75);
+}
 
 TEST_F(LevelScene, TheLoadingScenesLoad) {
   for (const char* name : {"GameMenuLoader", "MorvakGameLoading", "MorvakWin", "MorvakLoose"}) {

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "PlayerFixture.h"
+#include "desktop/ButtonKey.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "support/TempDir.h"
 
@@ -354,6 +356,46 @@ TEST_F(MorvakControllerTest, AMealInFreeRoamNeverEndsTheLevel) {
   EXPECT_FALSE(pc->CamUp);
   EXPECT_TRUE(f.recording().WasPlayed("SFX/Popsound"));
   EXPECT_TRUE(f.o.hints[0]->activeSelf());
+}
+
+// A carcass left alone in free roam vanishes after 45 s: the eat button it offered goes with
+// it, so neither a click nor the eat key can put the animal into an eating pose with nothing
+// to eat (and nothing to end it).
+TEST_F(MorvakControllerTest, AVanishedCarcassTakesItsEatButtonAlongInFreeRoam) {
+  PlayerPrefs::SetInt("FreeMode", 1);
+  Begin("Snow", 0);
+  f.o.manager->CancelInvoke("GenerateAnimal");
+  // The eat button as the level wires it: a click or the E key sets the eating pose.
+  auto* button = f.o.eatButton->AddComponent<platform::Button>();
+  button->onClick.push_back({f.o.managerObject, "PersonelnputScript", "AnimalEating", true});
+  f.o.eatButton->AddComponent<morvak::ButtonKey>()->key = "E";
+
+  MorvakEnemyManager* deer = f.AddAnimal("Deer", {0, 0, 1}, true, 1);
+  deer->SetEnabled(true);  // its own start and death, with the carcass's 45 s
+  f.w.step();
+  for (int i = 0; i < 10 && deer->isalive; ++i)
+    deer->OnHurt();
+  ASSERT_FALSE(deer->isalive);
+  platform::Ref<GameObject> carcass = deer->gameObject();
+  f.w.advance(1.1f);  // a scan offers the carcass
+  ASSERT_TRUE(f.o.eatButton->activeInHierarchy());
+
+  f.w.advance(44.5f);
+  ASSERT_FALSE(carcass);
+  EXPECT_FALSE(f.o.eatButton->activeSelf());
+  f.w.step();
+  EXPECT_FALSE(f.o.eatContainer->activeSelf());
+  EXPECT_TRUE(f.o.joystick->enabled());
+
+  button->Press();
+  f.Key(KeyCode::E, true);
+  f.w.step();
+  f.Key(KeyCode::E, false);
+  f.w.advance(1.1f);
+  EXPECT_FALSE(f.input->Eating);
+  EXPECT_FALSE(f.loco->action);
+  EXPECT_FALSE(f.animator->GetBool("Eating"));
+  EXPECT_TRUE(f.o.joystick->enabled());
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include "PlayerFixture.h"
 #include "desktop/ButtonKey.h"
 #include "level/HoldButton.h"
+#include "platform/core/Random.h"
+#include "platform/ui/Button.h"
 
 using morvak::MorvakEnemyManager;
+using platform::GameObject;
 using platform::KeyCode;
 using platform::PlayerPrefs;
 using player_test::PlayerFixture;
@@ -44,18 +47,42 @@ TEST_F(ActionTest, AnAttackLocksTheButtonsFor1Point2Seconds) {
   in->Action("Jump");
   EXPECT_EQ(attackSounds(), 1);
   EXPECT_FALSE(f.loco->jump);
-  f.w.advance(0.15f);
-  EXPECT_FALSE(f.loco->attack1);  // the input is released after 0.1 s
+}
+
+// An attack or a jump: the input is on for 0.1 s, then the buttons stay locked for 1.1 s
+// more, 1.2 s in all of game time.
+TEST_F(ActionTest, TheInputLastsATenthAndTheLockTheRestOf1Point2Seconds) {
+  Begin();
+  struct Case {
+    const char* action;
+    bool morvak::PersonelnputScript::*busy;
+    bool platform::AnimalLocomotion::*input;
+    const char* other;  // refused while locked
+  };
+  const Case cases[] = {
+      {"Attack", &morvak::PersonelnputScript::Attacking, &platform::AnimalLocomotion::attack1,
+       "Jump"},
+      {"Jump", &morvak::PersonelnputScript::Jumping, &platform::AnimalLocomotion::jump, "Attack"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    in->Action(c.action);
+    EXPECT_TRUE(in->*c.busy);
+    f.w.advance(0.08f);
+    EXPECT_TRUE(f.loco->*c.input);
+    f.w.advance(0.05f);
+    EXPECT_FALSE(f.loco->*c.input);
+    EXPECT_TRUE(in->*c.busy);
+    f.w.advance(1.02f);  // 1.15 s in: still locked
+    EXPECT_TRUE(in->*c.busy);
+    in->Action(c.other);
+    in->Action(c.action);
+    EXPECT_FALSE(f.loco->attack1 || f.loco->jump);
+    f.w.advance(0.1f);  // 1.25 s in: free again
+    EXPECT_FALSE(in->*c.busy);
+  }
+  in->Action("Attack");
   EXPECT_TRUE(in->Attacking);
-  f.w.advance(1.1f);
-  EXPECT_FALSE(in->Attacking);
-  in->Action("Jump");
-  EXPECT_TRUE(in->Jumping);
-  EXPECT_TRUE(f.loco->jump);
-  f.w.advance(0.15f);
-  EXPECT_FALSE(f.loco->jump);
-  f.w.advance(1.1f);
-  EXPECT_FALSE(in->Jumping);
 }
 
 TEST_F(ActionTest, PressesThatAreRefused) {
@@ -84,6 +111,19 @@ TEST_F(ActionTest, PressesThatAreRefused) {
   }
 }
 
+// The clip is drawn for each attack: over a run of attacks both are heard.
+TEST_F(ActionTest, EveryAttackClipIsHeard) {
+  Begin();
+  platform::Random::InitState(7);
+  for (int i = 0; i < 24; ++i) {
+    in->Action("Attack");
+    f.w.advance(1.3f);
+  }
+  EXPECT_EQ(attackSounds(), 24);
+  EXPECT_GE(f.recording().PlayCount("SFX/Attack/0"), 4);
+  EXPECT_GE(f.recording().PlayCount("SFX/Attack/1"), 4);
+}
+
 TEST_F(ActionTest, AnAttackIsHeardOnlyWithTheSoundOn) {
   PlayerPrefs::SetInt("Sound", 1);
   Begin();
@@ -92,14 +132,20 @@ TEST_F(ActionTest, AnAttackIsHeardOnlyWithTheSoundOn) {
   EXPECT_EQ(attackSounds(), 0);
 }
 
-TEST_F(ActionTest, SleepLocksTheOtherActionsUntilItEnds) {
+TEST_F(ActionTest, SleepLocksTheOtherActionsForThreeSeconds) {
   Begin();
   in->Action("Sleep");
   EXPECT_TRUE(in->Sleeping);
   EXPECT_TRUE(f.loco->action);
+  EXPECT_EQ(f.loco->actionId, morvak::PersonelnputScript::kSleepActionId);
   in->Action("Attack");
   EXPECT_FALSE(in->Attacking);
-  f.w.advance(morvak::PersonelnputScript::kSleepTime + 0.1f);
+  f.w.advance(2.9f);
+  EXPECT_TRUE(in->Sleeping);
+  EXPECT_TRUE(f.loco->action);
+  in->Action("Jump");
+  EXPECT_FALSE(in->Jumping);
+  f.w.advance(0.2f);
   EXPECT_FALSE(in->Sleeping);
   EXPECT_FALSE(f.loco->action);
   in->Action("Attack");
@@ -206,6 +252,53 @@ TEST_F(ActionTest, HeldButtonsAndKeys) {
   f.w->DestroyImmediate(f.o.managerObject);
   sprint->SetActive(false);
   EXPECT_FALSE(f.w.logged("Bound call")) << f.w.log();
+}
+
+// A key works its button only while a finger could: not while the button is not
+// interactable, nor while it is hidden.
+TEST_F(ActionTest, AKeyPressesOnlyAnInteractableShownButton) {
+  Begin();
+  // Made inactive, so that each key wakes with its name set.
+  GameObject* attack = f.w->CreateGameObject("AttackButton");
+  attack->SetActive(false);
+  auto* button = attack->AddComponent<platform::Button>();
+  button->onClick.push_back(
+      {f.o.managerObject, "PersonelnputScript", "Action", std::string("Attack")});
+  attack->AddComponent<morvak::ButtonKey>()->key = "F";
+  GameObject* sprint = f.w->CreateGameObject("SprintButton");
+  sprint->SetActive(false);
+  auto* hold = sprint->AddComponent<morvak::HoldButton>();
+  hold->onDown.push_back({f.o.managerObject, "PersonelnputScript", "Sprint", true});
+  sprint->AddComponent<morvak::ButtonKey>()->key = "R";
+  attack->SetActive(true);
+  sprint->SetActive(true);
+  f.w.step();
+  auto press = [&](KeyCode key) {
+    f.Key(key, true);
+    f.w.step();
+    f.Key(key, false);
+    f.w.step();
+  };
+
+  button->interactable = false;
+  hold->interactable = false;
+  press(KeyCode::F);
+  press(KeyCode::R);
+  EXPECT_FALSE(in->Attacking);
+  EXPECT_FALSE(f.loco->sprint);
+
+  button->interactable = true;
+  attack->SetActive(false);
+  press(KeyCode::F);
+  EXPECT_FALSE(in->Attacking);
+
+  attack->SetActive(true);
+  press(KeyCode::F);
+  EXPECT_TRUE(in->Attacking);
+  hold->interactable = true;
+  f.Key(KeyCode::R, true);
+  f.w.step();
+  EXPECT_TRUE(f.loco->sprint);
 }
 
 TEST_F(ActionTest, AKeyNameThatIsNoKeyIsReported) {

@@ -295,13 +295,18 @@ TEST_F(InfoBoxTest, ThePlayerAnimalCanBeChosenOnlyInTheMenu) {
   EXPECT_EQ(InfoBox::instance->sceneName, "Menu");
   EXPECT_FALSE(Dialog()->isShowing());
 
-  Load("MorvakGame");
-  InfoBox::instance->PlayerSelection(1);
-  EXPECT_EQ(InfoBox::instance->sceneName, "MorvakGame");
-  EXPECT_TRUE(Dialog()->isShowing());
-  EXPECT_EQ(Dialog()->heading(), "Request Denied");
-  EXPECT_EQ(Dialog()->message(), "Sorry! you can't change player during hunting.");
-  EXPECT_EQ(File()["CurrentPlayer"], "2");
+  // Every other scene refuses, the level and the result scenes alike.
+  for (const char* scene : {"MorvakGame", "MorvakWin"}) {
+    SCOPED_TRACE(scene);
+    Load(scene);
+    Dialog()->Close();
+    InfoBox::instance->PlayerSelection(1);
+    EXPECT_EQ(InfoBox::instance->sceneName, scene);
+    EXPECT_TRUE(Dialog()->isShowing());
+    EXPECT_EQ(Dialog()->heading(), "Request Denied");
+    EXPECT_EQ(Dialog()->message(), "Sorry! you can't change player during hunting.");
+    EXPECT_EQ(File()["CurrentPlayer"], "2");
+  }
 }
 
 TEST_F(InfoBoxTest, TheSensitivitySliderShowsAndSavesTheStoredValue) {

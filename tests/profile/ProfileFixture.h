@@ -53,7 +53,7 @@ class ProfileWorld : public ::testing::Test {
   ProfileWorld() {
     platform::PlayerPrefs::Open(dir.path().string());
     auto scenes = std::make_unique<CodeScenes>();
-    for (const char* name : {"Menu", "MorvakGame"})
+    for (const char* name : {"Menu", "MorvakGame", "MorvakWin"})
       scenes->scenes[name] = [](platform::World& world) { PlaceScene(world); };
     w->SetSceneProvider(std::move(scenes));
   }

@@ -303,19 +303,33 @@ bool Call(Context& c, const Words& w, std::string& error) {
 }
 
 bool ExpectField(Context& c, const Words& w, std::string& error) {
+  // With three words the first is the path of the object whose behaviour is meant.
+  const bool withPath = w.size() == 4;
+  const std::string& member = w[withPath ? 2 : 1];
+  const std::string& want = w[withPath ? 3 : 2];
   std::string type, field;
-  if (!SplitTypeMember(w[1], type, field))
-    return Fail(error, "expect-field: expected TYPE.FIELD, found " + w[1]);
+  if (!SplitTypeMember(member, type, field))
+    return Fail(error, "expect-field: expected TYPE.FIELD, found " + member);
   const ClassInfo* info = Registry::Get().Find(type);
   if (!info) return Fail(error, "expect-field: no registered type " + type);
   const FieldInfo* f = info->FindField(field);
   if (!f) return Fail(error, "expect-field: " + type + " has no field " + field);
-  Behaviour* b = FirstOfType(c.world(), info);
-  if (!b) return Fail(error, "expect-field: no live " + type);
+  Behaviour* b = nullptr;
+  if (withPath) {
+    GameObject* go = c.world().FindByPath(w[1]);
+    if (!go) return Fail(error, "expect-field: no object at " + w[1]);
+    b = dynamic_cast<Behaviour*>(go->GetComponentByTypeName(type));
+    if (!b) return Fail(error, "expect-field: no " + type + " on " + w[1]);
+  } else {
+    b = FirstOfType(c.world(), info);
+    if (!b) return Fail(error, "expect-field: no live " + type);
+  }
   std::string got = f->format(*b);
   float a, e;
-  bool match = got == w[2] || (ParseFloat(got, a) && ParseFloat(w[2], e) && FloatsMatch(a, e));
-  if (!match) return Fail(error, "expected " + w[1] + " = " + w[2] + ", found " + got);
+  bool match = got == want || (ParseFloat(got, a) && ParseFloat(want, e) && FloatsMatch(a, e));
+  if (!match)
+    return Fail(error, "expected " + (withPath ? w[1] + " " : std::string()) + member + " = " +
+                           want + ", found " + got);
   return true;
 }
 
@@ -412,8 +426,8 @@ const Command kCommands[] = {
     {"expect-float", 2, 2, "KEY V", "the store holds the float V under KEY", ExpectFloat},
     {"expect-string", 2, 2, "KEY \"V\"", "the store holds the text V under KEY", ExpectString},
     {"expect-absent", 1, 1, "KEY", "the store holds nothing under KEY", ExpectAbsent},
-    {"expect-field", 2, 2, "TYPE.FIELD V", "a field of the first live behaviour of TYPE",
-     ExpectField},
+    {"expect-field", 2, 3, "[PATH] TYPE.FIELD V",
+     "a field of the behaviour of TYPE on PATH, or of the first live one", ExpectField},
     {"expect-active", 2, 2, "PATH true|false", "an object's activeInHierarchy", ExpectActive},
     {"expect-text", 2, 2, "PATH \"TEXT\"", "a text label's text", ExpectText},
     {"expect-played", 1, 1, "\"CLIP\"", "that clip was played since the start", ExpectPlayed},

@@ -23,8 +23,8 @@
 //   expect-error "TEXT"             an error line containing TEXT is expected: by the end of the
 //                                   run one must have been logged
 //   expect-int KEY V | expect-float KEY V | expect-string KEY "V" | expect-absent KEY
-//   expect-field TYPE.FIELD V       a registered field of the first live behaviour of TYPE,
-//                                   chosen as for call
+//   expect-field [PATH] TYPE.FIELD V    a registered field of the behaviour of TYPE on the
+//                                   object at PATH, or of the first live one, chosen as for call
 //   expect-active PATH true|false   an object's activeInHierarchy
 //   expect-text PATH "TEXT"         a text label's text
 //   expect-played "CLIP" | expect-not-played "CLIP"

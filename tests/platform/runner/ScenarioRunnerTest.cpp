@@ -134,6 +134,7 @@ call RunnerScore.Name "deer hunter"
 expect-field RunnerScore.points 7
 expect-field RunnerScore.ratio 0.5
 expect-field RunnerScore.label "deer hunter"
+expect-field Board RunnerScore.points 7
 expect-active Board true
 frames 3
 seconds 0.5
@@ -179,6 +180,10 @@ TEST(ScenarioRunnerTest, FailuresNameTheLine) {
       {"headless screenshot", "screenshot a.png\n", "not rendering"},
       {"clip not played", "expect-played \"SFX/Eat\"\n", "was never played"},
       {"field mismatch", "load Arena\nexpect-field RunnerScore.ratio 0.6\n", "found 0.5"},
+      {"field on a path", "load Bench\nexpect-field Idle RunnerScore.points 0\n",
+       "expected Idle RunnerScore.points = 0, found 100"},
+      {"field on no object", "load Arena\nexpect-field Nowhere RunnerScore.points 0\n",
+       "expect-field: no object at Nowhere"},
       {"too many frames", "frames 216001\n", "frames: 216001 is more than 216000 (an hour)"},
       {"too many seconds", "seconds 3600.5\n", "seconds: 3600.5 is more than 3600 (an hour)"},
       {"reload without a file", "reload-prefs\n", "the store lives in memory only"},
