@@ -16,6 +16,7 @@
 #include "platform/input/TouchControl.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/Camera.h"
 #include "player/FreeLookCameraRig.h"
 #include "player/MorvakController.h"
 
@@ -61,6 +62,7 @@ void SmoothFollowMorvak::Start() {
       if (platform::GameObject* player = gm->CurrentPlayer.get()) target = player->transform();
   }
   if (!pc && target) pc = target->gameObject()->GetComponent<MorvakController>();
+  camera_ = GetComponent<platform::Camera>();
 
   if (FreeLookCameraRig* rig = freeLook.get()) {
     rigUpdateType_ = static_cast<int>(rig->m_UpdateType);
@@ -69,6 +71,7 @@ void SmoothFollowMorvak::Start() {
 }
 
 void SmoothFollowMorvak::LateUpdate() {
+  if (platform::Camera* camera = camera_.get()) camera->subject = target;
   if (!target) return;
   MorvakController* controller = pc.get();
   if (!controller && !reportedNoPc_) {

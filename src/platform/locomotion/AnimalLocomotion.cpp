@@ -13,6 +13,10 @@
 namespace platform {
 namespace {
 constexpr float kSearchInterval = 1.0f;  // seconds of game time between looks for a missing object
+// The stick pulled back more than this from "forward" (degrees) holds the heading it
+// steers by; swung forward of the sideways line again, it steers by the camera's again.
+constexpr float kHoldBackAngle = 135;
+constexpr float kReleaseBackAngle = 90;
 // Float noise in a landing or a speed: changes smaller than this are not written again.
 constexpr float kSpeedEpsilon = 1e-3f;
 
@@ -86,8 +90,18 @@ void AnimalLocomotion::Update() {
     Vector2 input = move;
     if (!std::isfinite(input.x) || !std::isfinite(input.y)) input = {};
     const float amount = std::min(input.magnitude(), 1.0f);
-    if (amount > deadZone && !action) {
-      const Vector3 forward = MoveForward();
+    const bool steering = amount > deadZone && !action;
+    // Pulled back towards the camera, the animal turns round and runs away from the view it
+    // had: the heading is held from the moment the stick went back, so a camera swinging
+    // round behind the animal does not turn "back" with it (which would spin the animal).
+    const float stickAngle = std::fabs(std::atan2(input.x, input.y)) * Mathf::Rad2Deg;
+    if (!steering || stickAngle < kReleaseBackAngle) heldBack_ = false;
+    if (steering) {
+      if (!heldBack_ && stickAngle > kHoldBackAngle) {
+        heldBack_ = true;
+        heldForward_ = MoveForward();
+      }
+      const Vector3 forward = heldBack_ ? heldForward_ : MoveForward();
       const Vector3 right = Vector3::Cross(Vector3::up(), forward);
       const Vector3 wanted = (right * input.x + forward * input.y).normalized();
       const float wantedYaw = std::atan2(wanted.x, wanted.z) * Mathf::Rad2Deg;
