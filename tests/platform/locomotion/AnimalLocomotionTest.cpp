@@ -162,6 +162,20 @@ TEST_F(LocomotionTest, PulledBackUnderASwingingCameraItTurnsRoundAndRunsStraight
   }
 }
 
+TEST_F(LocomotionTest, AStickTurnedWhilePulledBackSteersByTheViewAsItIsNow) {
+  // Turned round with the camera come round behind it, the animal runs along -z. The stick
+  // then swung from straight back to back-left means back-left of the camera as it now
+  // looks (along -z), as the screen shows it: the animal turns towards +x, +z (its heading
+  // falls from 180), where the heading held from the first pull would have it turn towards
+  // -x, -z.
+  camera->AddComponent<SwingBehind>()->animal = loco->transform();
+  Travel({0, -1}, 3.0f);
+  ASSERT_NEAR(std::fabs(Mathf::DeltaAngle(loco->transform()->eulerAngles().y, 180)), 0, 1);
+  joystick->Hold({-0.7071f, -0.7071f});
+  w.advance(0.1f);
+  EXPECT_LT(Mathf::DeltaAngle(180, loco->transform()->eulerAngles().y), -20);
+}
+
 TEST_F(LocomotionTest, SidewaysItSteersByTheCameraAsItTurns) {
   // Only a stick pulled well back holds its heading: sideways (and a little back) follows
   // the camera, so the animal curves round as the camera swings.
