@@ -865,6 +865,25 @@ void SceneRenderer::QueueCopies(bool mainPass) {
       in.tint[0] = 1 - 0.7f * lift;
       shadows_.push_back(in);
     }
+    if (d.model->bones.size() == 1 && mainPass && !d.model->animal) {
+      // A soft round shadow at the foot of a prop standing on the ground (trees, rocks),
+      // as wide as most of its footprint; none under the very large (distant peaks).
+      const Transform* t = d.renderer->transform();
+      const Vector3 scale = t->lossyScale() * d.renderer->scale;
+      const Vector3 half = (d.model->boundsMax - d.model->boundsMin) * 0.5f;
+      const float radius =
+          kPropShadowSpread * std::max(std::fabs(half.x * scale.x), std::fabs(half.z * scale.z));
+      const Vector3 foot = t->position();
+      if (radius >= kPropShadowMinRadius && radius <= kPropShadowMaxRadius &&
+          HeightAboveGround(foot) < kPropShadowLift) {
+        const Matrix4 m = Matrix4::TRS(Vector3{foot.x, foot.y + 0.03f, foot.z},
+                                       Quaternion::identity(), {radius, 1, radius});
+        gl::Instance in{};
+        std::copy(m.m, m.m + 16, in.world);
+        in.tint[0] = kPropShadowStrength;
+        shadows_.push_back(in);
+      }
+    }
     if (d.model->bones.size() == 1) {
       InstanceGroup* g = nullptr;
       for (InstanceGroup& e : groups_)

@@ -167,6 +167,14 @@ class SceneRenderer {
   float HeightAboveGround(Vector3 p) const;
   static constexpr float kShadowGroundReach = 4;  // world units
   static constexpr float kShadowFadeHeight = 3;   // world units to the faintest shadow
+  // Props' shadows: the share of the footprint's half-width they cover, the sizes that get
+  // one (world units of radius), how far above the ground a prop may stand and still cast
+  // one (world units), and how dark they are (1 as an animal's).
+  static constexpr float kPropShadowSpread = 0.8f;
+  static constexpr float kPropShadowMinRadius = 0.2f;
+  static constexpr float kPropShadowMaxRadius = 8;
+  static constexpr float kPropShadowLift = 0.5f;
+  static constexpr float kPropShadowStrength = 0.8f;
   ModelProgram shadow_;
   gl::GpuMesh shadowSquare_;
   // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
