@@ -1,6 +1,7 @@
 // Desktop keys for HUD buttons.
-#include "player/ButtonKey.h"
+#include "desktop/ButtonKey.h"
 
+#include "level/HoldButton.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIService.h"
-#include "player/HoldButton.h"
 
 namespace morvak {
 
