@@ -1,6 +1,6 @@
 #include "menu/LockedLevel.h"
 
-#include "core/Click.h"
+#include "audio/Click.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/Registry.h"
