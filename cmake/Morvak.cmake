@@ -89,6 +89,7 @@ function(morvak_module name)
     target_include_directories(${name} PRIVATE ${internal})
   endif()
   target_compile_definitions(${name} PRIVATE MORVAK_SOURCE_ASSETS="${MORVAK_SOURCE_ASSETS}"
+                                             MORVAK_INSTALLED_ASSETS="${MORVAK_INSTALLED_ASSETS}"
                                              MORVAK_VERSION="${PROJECT_VERSION}")
   foreach(dep IN LISTS deps)
     target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")

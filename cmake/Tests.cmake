@@ -116,6 +116,18 @@ if(TARGET morvak)
            COMMAND sh -c "\"$1\" --headless --scene ../resources/Deer; echo \"exit=$?\"" app $<TARGET_FILE:morvak>)
   set_tests_properties(app.scene_is_a_path PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}"
     PASS_REGULAR_EXPRESSION "'../resources/Deer' is a path, not a scene name; the scenes are: .*MorvakGame,.*exit=2")
+  # `cmake --install` into a temporary prefix, and the installed game finds its assets there.
+  add_test(NAME app.installed_game
+           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/app/installed_game.sh ${PROJECT_BINARY_DIR}
+                   ${PROJECT_BINARY_DIR}/app-installed)
+  set_tests_properties(app.installed_game PROPERTIES TIMEOUT 120 PASS_REGULAR_EXPRESSION
+    "installed game ok")
+  # scripts/play without a display says so and fails, before building anything.
+  add_test(NAME app.play_without_display
+           COMMAND env -u DISPLAY -u WAYLAND_DISPLAY sh -c "\"$1\"; echo \"exit=$?\""
+                   app ${PROJECT_SOURCE_DIR}/scripts/play)
+  set_tests_properties(app.play_without_display PROPERTIES PASS_REGULAR_EXPRESSION
+    "scripts/play: no display .*exit=1")
   add_test(NAME app.frames_without_screenshot COMMAND morvak --headless --frames 5)
   set_tests_properties(app.frames_without_screenshot PROPERTIES WILL_FAIL TRUE)
 endif()

@@ -31,6 +31,8 @@ GOLD = [0.98, 0.82, 0.35, 1]
 PANEL = [0.11, 0.15, 0.21, 1]
 CELL = [0.18, 0.23, 0.31, 1]
 BUTTON = [0.2, 0.45, 0.7, 1]
+OPEN_TAB = [0.85, 0.52, 0.12, 1]
+CHOSEN = [0.55, 0.4, 0.1, 1]
 ROOT = "InfoBox"
 PANELS = ROOT + "/Window/Frame/Panels"
 
@@ -166,7 +168,10 @@ def player_panel():
             obj("Icon", [layout((0.5, 1), (0.5, 1), (170, 170), (0, -20), (0.5, 1)),
                          image(tint, sprite=sprite, raycastTarget=False)]),
             label("Label", caption, 26, layout((0, 0.04), (1, 0.25)))]))
-    return obj("Player", [fill(), image([0, 0, 0, 0], raycastTarget=False)], children)
+    # The chosen animal's cell is marked.
+    mark = {"type": "OpenMark", "items": [PANELS + "/Player/Player%d" % n for n in range(len(PLAYERS))],
+            "key": "CurrentPlayer", "markColour": CHOSEN, "plainColour": CELL}
+    return obj("Player", [fill(), image([0, 0, 0, 0], raycastTarget=False), mark], children)
 
 
 def more_games_panel():
@@ -186,7 +191,11 @@ def tabs():
                                [call("InfoBox.InfoButtons", panel)], 22))
     children.append(button("Close", "X", layout((1, 0), (1, 1), (64, 0), (0, 0), (1, 0.5)),
                            [call("InfoBox.EnablePanel", False)], 28, [0.7, 0.25, 0.2, 1]))
-    return obj("Tabs", [layout((0, 1), (1, 1), (-24, 56), (0, -12), (0.5, 1))], children)
+    # The tab of the open panel is marked.
+    mark = {"type": "OpenMark", "items": [ROOT + "/Window/Frame/Tabs/" + panel + "Tab" for panel, _ in names],
+            "panels": [PANELS + "/" + panel for panel, _ in names], "markColour": OPEN_TAB,
+            "plainColour": BUTTON}
+    return obj("Tabs", [layout((0, 1), (1, 1), (-24, 56), (0, -12), (0.5, 1)), mark], children)
 
 
 def dialog():

@@ -23,6 +23,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Display.h"
 #include "platform/runner/ScenarioRunner.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UIService.h"
 
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
   }
   if (cl.help) {
     std::fputs(morvak::UsageText(), stdout);
+    std::printf("\nAssets: %s\n", Resources::Root().c_str());
     return 0;
   }
   if (cl.version) {

@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/input/TouchControl.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/Camera.h"
 #include "player/MorvakController.h"
 
 namespace morvak {
@@ -50,6 +51,7 @@ void SmoothFollowMorvak::Start() {
       if (platform::GameObject* player = gm->CurrentPlayer.get()) target = player->transform();
   }
   if (!pc && target) pc = target->gameObject()->GetComponent<MorvakController>();
+  camera_ = GetComponent<platform::Camera>();
 
   if (FreeLookCameraRig* rig = freeLook.get()) {
     rigUpdateType_ = static_cast<int>(rig->m_UpdateType);
@@ -58,6 +60,7 @@ void SmoothFollowMorvak::Start() {
 }
 
 void SmoothFollowMorvak::LateUpdate() {
+  if (platform::Camera* camera = camera_.get()) camera->subject = target;
   if (!target) return;
   MorvakController* controller = pc.get();
   if (!controller && !reportedNoPc_) {

@@ -15,6 +15,9 @@
 // follows in the physics step, before the chase places the camera, so the two never fight
 // over it in one frame. After a win the chase keeps the view, so the rise is seen.
 //
+// The camera on the same object keeps its view of the target clear: props between the two
+// are not drawn (Camera.subject).
+//
 // Without `target` and `pc` in the scene (the chosen animal is only known at start) they
 // are the level manager's chosen animal and its controller.
 #pragma once
@@ -24,6 +27,7 @@
 #include "platform/core/Object.h"
 
 namespace platform {
+class Camera;
 class TouchControl;
 class Transform;
 }  // namespace platform
@@ -65,6 +69,7 @@ class SmoothFollowMorvak : public platform::Behaviour {
   float rigLook_ = 0,
         rigTilt_ = 0;  // the rig's heading and tilt, degrees, when the chase last had the view
   platform::Ref<platform::TouchControl> touchpad_;
+  platform::Ref<platform::Camera> camera_;  // the camera this places, kept clear of props
 };
 
 }  // namespace morvak

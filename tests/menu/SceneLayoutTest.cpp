@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/LockedLevel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -70,6 +71,13 @@ TEST_P(SceneLayout, ButtonsAndLabelsFitTheScreenWithoutOverlap) {
         // The full-screen tap of the splash, the two looks of one switch, and buttons of
         // different screens never show together.
         if (ScreenOf(buttons[i]) != ScreenOf(buttons[j])) continue;
+        // A locked level's lock lies over its button, which takes no taps until the level
+        // is unlocked and the lock goes.
+        auto lockOf = [](GameObject* lock, GameObject* button) {
+          return lock->GetComponent<morvak::LockedLevel>() &&
+                 lock->transform()->parent() == button->transform();
+        };
+        if (lockOf(buttons[i], buttons[j]) || lockOf(buttons[j], buttons[i])) continue;
         if (a.width >= screen.x ||
             platform::RectLayout::ScreenRectOf(buttons[j], screen).width >= screen.x)
           continue;

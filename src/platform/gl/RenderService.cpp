@@ -94,6 +94,7 @@ struct RenderService::Impl {
     worst.uiQuads = std::max(worst.uiQuads, f.uiQuads);
     worst.coarseModels = std::max(worst.coarseModels, f.coarseModels);
     worst.minimapRedraws = std::max(worst.minimapRedraws, f.minimapRedraws);
+    worst.cleared = std::max(worst.cleared, f.cleared);
     if (f.minimapRedraws == 0) {
       ++stillMapFrames;
       if (f.textureUploads > 0 || f.offscreenPasses > 0) ++stillMapFramesWithWork;
@@ -113,7 +114,7 @@ struct RenderService::Impl {
     const SceneRenderer::Stats& s = scene->stats();
     const gl::FrameCounters& c = gl::Counters();
     Count({s.models, s.culled, s.terrains, c.drawCalls, c.triangles, c.textureUploads,
-           c.offscreenPasses, ui->quads(), s.coarse, s.minimapRedraws});
+           c.offscreenPasses, ui->quads(), s.coarse, s.minimapRedraws, s.cleared});
     return true;
   }
 };

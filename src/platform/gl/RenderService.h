@@ -71,6 +71,7 @@ class RenderService : public Service, public Display {
     int uiQuads = 0;         // UI quads drawn
     int coarseModels = 0;    // of the models drawn, with their coarse mesh
     int minimapRedraws = 0;  // minimap pictures drawn anew (the others showed a kept one)
+    int cleared = 0;         // props left out: they stood between the camera and its subject
   };
   FrameStats lastFrame() const;
   // The most of each figure in any one frame since ResetWorstFrame (or the start).

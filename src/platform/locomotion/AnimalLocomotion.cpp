@@ -13,6 +13,13 @@
 namespace platform {
 namespace {
 constexpr float kSearchInterval = 1.0f;  // seconds of game time between looks for a missing object
+// The stick pulled back more than this from "forward" (degrees) holds the heading it
+// steers by; swung forward of the sideways line again, or turned by more than
+// kReleaseTurn from where it was pulled (the player steers anew against the view as it is
+// now), it steers by the camera's again.
+constexpr float kHoldBackAngle = 135;
+constexpr float kReleaseBackAngle = 90;
+constexpr float kReleaseTurn = 15;
 // Float noise in a landing or a speed: changes smaller than this are not written again.
 constexpr float kSpeedEpsilon = 1e-3f;
 
@@ -86,8 +93,22 @@ void AnimalLocomotion::Update() {
     Vector2 input = move;
     if (!std::isfinite(input.x) || !std::isfinite(input.y)) input = {};
     const float amount = std::min(input.magnitude(), 1.0f);
-    if (amount > deadZone && !action) {
-      const Vector3 forward = MoveForward();
+    const bool steering = amount > deadZone && !action;
+    // Pulled back towards the camera, the animal turns round and runs away from the view it
+    // had: the heading is held from the moment the stick went back, so a camera swinging
+    // round behind the animal does not turn "back" with it (which would spin the animal).
+    const float stickHeading = std::atan2(input.x, input.y) * Mathf::Rad2Deg;
+    const float stickAngle = std::fabs(stickHeading);
+    if (!steering || stickAngle < kReleaseBackAngle ||
+        std::fabs(Mathf::DeltaAngle(heldStick_, stickHeading)) > kReleaseTurn)
+      heldBack_ = false;
+    if (steering) {
+      if (!heldBack_ && stickAngle > kHoldBackAngle) {
+        heldBack_ = true;
+        heldForward_ = MoveForward();
+        heldStick_ = stickHeading;
+      }
+      const Vector3 forward = heldBack_ ? heldForward_ : MoveForward();
       const Vector3 right = Vector3::Cross(Vector3::up(), forward);
       const Vector3 wanted = (right * input.x + forward * input.y).normalized();
       const float wantedYaw = std::atan2(wanted.x, wanted.z) * Mathf::Rad2Deg;

@@ -7,8 +7,12 @@
 //   - the move input (h, v), -1..1 each, is read relative to the heading of the camera
 //     `cameraTransform` (the object tagged "MainCamera" when left empty; the world's +z
 //     when there is none): v goes along the camera's forward over the ground, h along its
-//     right. The animal turns towards that direction at `turnSpeed` and moves along its
-//     own facing, slower while it still faces away (not at all beyond 90 degrees);
+//     right. Pulled well back (more than 135 degrees from forward), the stick steers by the
+//     camera's heading at that moment until it comes forward of sideways again, turns by
+//     more than 15 degrees (steered anew against the view as it is then) or is let go, so
+//     a camera that swings round behind the animal does not keep "back" turning with it. The animal
+//     turns towards that direction at `turnSpeed` and moves along its own facing, slower while it
+//     still faces away (not at all beyond 90 degrees);
 //   - its gait and speed: walk below `walkThreshold` of input, run above, sprint while the
 //     sprint input is on (world units per second);
 //   - a rising jump input while on the ground jumps at `jumpSpeed`, and `gravity` brings it
@@ -99,6 +103,9 @@ class AnimalLocomotion : public Behaviour {
   float speed_ = 0;
   bool moving_ = false;
   bool prevJump_ = false, prevAttack_ = false;
+  bool heldBack_ = false;  // the stick is pulled back: steer by heldForward_
+  Vector3 heldForward_;
+  float heldStick_ = 0;         // the stick's heading when it was pulled back, degrees
   float nextCameraSearch_ = 0;  // game time, seconds: missing objects are looked for once a second
   float nextTerrainSearch_ = 0;
   Ref<Terrain> terrain_;

@@ -14,9 +14,11 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
@@ -28,6 +30,12 @@ struct ScenarioRunner::Context {
   std::ostream& out;
   std::vector<std::string>& expectedErrors;
   World& world() { return host.world(); }
+  // `steer`: the direction over the ground (x, z) the joystick is held towards, turned
+  // into the camera's view before every frame; none while `steering` is off. The runner's
+  // own, kept from line to line.
+  bool& steering;
+  float& steerX;
+  float& steerZ;
 };
 
 namespace {
@@ -119,6 +127,27 @@ bool Fail(std::string& error, const std::string& message) {
   return false;
 }
 
+// One frame; a steered joystick is first turned to the camera's heading as it is now, as a
+// player keeps the stick pointing where the animal should go while the view turns.
+bool Frame(Context& c, std::string& error) {
+  if (c.steering) {
+    Vector3 forward = Vector3::forward();
+    if (GameObject* cam = c.world().FindWithTag("MainCamera")) {
+      const Vector3 f = cam->transform()->forward();
+      const Vector3 flat{f.x, 0, f.z};
+      if (flat.sqrMagnitude() > 1e-8f) forward = flat.normalized();
+    }
+    const Vector3 right = Vector3::Cross(Vector3::up(), forward);
+    const Vector3 want{c.steerX, 0, c.steerZ};
+    std::string why;
+    if (!c.host.TouchControl("Joystick", Vector3::Dot(want, right), Vector3::Dot(want, forward),
+                             why))
+      return Fail(error, "steer: " + why);
+  }
+  c.host.Frame();
+  return true;
+}
+
 // ---- the store ----
 
 bool Seed(Context&, const Words& w, std::string& error) {
@@ -206,7 +235,7 @@ bool DumpPrefs(Context& c, const Words&, std::string&) {
 bool Load(Context& c, const Words& w, std::string& error) {
   auto op = c.world().LoadSceneAsync(w[1]);
   for (int i = 0; i < kLoadFrameLimit && !op->isDone; ++i)
-    c.host.Frame();
+    if (!Frame(c, error)) return false;
   if (!op->isDone || op->failed || c.world().activeScene() != w[1])
     return Fail(error, "load: scene " + Quoted(w[1]) + " did not become active (see the log)");
   return true;
@@ -219,7 +248,7 @@ bool Frames(Context& c, const Words& w, std::string& error) {
     return Fail(error, "frames: " + w[1] + " is more than " +
                            std::to_string(ScenarioRunner::kMaxFrames) + " (an hour)");
   for (int i = 0; i < frames; ++i)
-    c.host.Frame();
+    if (!Frame(c, error)) return false;
   return true;
 }
 
@@ -231,7 +260,7 @@ bool Seconds(Context& c, const Words& w, std::string& error) {
                            FormatFloat(ScenarioRunner::kMaxSeconds) + " (an hour)");
   const double end = c.world().time().unscaledTime + s - 1e-6;
   while (c.world().time().unscaledTime < end)
-    c.host.Frame();
+    if (!Frame(c, error)) return false;
   return true;
 }
 
@@ -260,6 +289,15 @@ bool Touch(Context& c, const Words& w, std::string& error) {
   if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y))
     return Fail(error, w[0] + ": X and Y must be numbers");
   std::string why;
+  if (w[0] == "steer") {
+    c.steering = x != 0 || y != 0;
+    c.steerX = x;
+    c.steerZ = y;
+    if (!c.steering && !c.host.TouchControl("Joystick", 0, 0, why))
+      return Fail(error, "steer: " + why);
+    return true;
+  }
+  if (w[0] == "joystick") c.steering = false;
   if (!c.host.TouchControl(w[0] == "joystick" ? "Joystick" : "Touchpad", x, y, why))
     return Fail(error, w[0] + ": " + why);
   return true;
@@ -416,6 +454,10 @@ const Command kCommands[] = {
     {"key-down", 1, 1, "KEY", "press a key (Escape, LeftShift, W ...)", Key},
     {"key-up", 1, 1, "KEY", "release a key", Key},
     {"joystick", 2, 2, "X Y", "hold the on-screen joystick at X Y (0 0 releases it)", Touch},
+    {"steer", 2, 2, "X Z",
+     "hold the joystick towards the world direction X Z, turned to the camera every frame (0 0 "
+     "releases it)",
+     Touch},
     {"touchpad", 2, 2, "X Y", "hold the touch pad at X Y (0 0 releases it)", Touch},
     {"expect-scene", 1, 1, "NAME", "the active scene", ExpectScene},
     {"expect-log", 1, 1, "\"TEXT\"", "some log line since the start contains TEXT", ExpectLog},
@@ -593,7 +635,7 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
   for (const Command& c : kCommands) {
     if (w[0] != c.name) continue;
     if (n < c.minArgs || n > c.maxArgs) return Fail(error, "usage: " + UsageOf(c));
-    Context context{host_, out_, expectedErrors_};
+    Context context{host_, out_, expectedErrors_, steering_, steerX_, steerZ_};
     return c.run(context, w, error);
   }
   showUsage_ = true;

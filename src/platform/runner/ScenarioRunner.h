@@ -18,6 +18,11 @@
 //   call PATH TYPE.METHOD [ARG]     ... on the behaviour of that type on the object at PATH
 //   key-down KEY | key-up KEY       press or release a key (Escape, LeftShift, W ...)
 //   joystick X Y | touchpad X Y     hold a touch control at that value (0 0 releases it)
+//   steer X Z                       hold the joystick so that it points along the world's
+//                                   direction (X, Z) over the ground: before every frame the
+//                                   stick is turned to the camera's heading as it is then, as a
+//                                   player keeps pointing the way while the view swings round
+//                                   (0 0 releases it; a joystick line ends it)
 //   expect-scene NAME               the active scene
 //   expect-log "TEXT" | expect-no-log "TEXT"    some log line since the start contains TEXT
 //   expect-error "TEXT"             an error line containing TEXT is expected: by the end of the
@@ -94,6 +99,9 @@ class ScenarioRunner {
   std::ostream& out_;
   std::vector<std::string> expectedErrors_;
   bool showUsage_ = false;  // a line named no command: the list follows the failure
+  // The joystick held by `steer`: on, and the world direction (x, z) it points along.
+  bool steering_ = false;
+  float steerX_ = 0, steerZ_ = 0;
 };
 
 // Splits a scenario line into words; "double quoted" words may hold spaces and \" \\ \n.

@@ -53,6 +53,20 @@ std::string TrimSlashes(std::string p) {
   return p;
 }
 
+// An installed game keeps its assets at a fixed place beside its executable
+// (bin/morvak and share/morvak): that folder when it holds scenes, else empty.
+std::string InstalledAssets() {
+#ifdef MORVAK_INSTALLED_ASSETS
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  const fs::path folder = (exe.parent_path() / MORVAK_INSTALLED_ASSETS).lexically_normal();
+  if (fs::is_directory(folder / "scenes", ec)) return folder.string();
+#endif
+  return {};
+}
+
 }  // namespace
 
 void Resources::SetRoot(const std::string& assetsFolder) {
@@ -66,11 +80,13 @@ const std::string& Resources::Root() {
   State& s = S();
   if (!s.rootSet) {
     const char* env = std::getenv("MORVAK_ASSETS");
+    std::string installed = env && *env ? std::string() : InstalledAssets();
 #ifdef MORVAK_SOURCE_ASSETS
-    s.root = TrimSlashes(env && *env ? env : MORVAK_SOURCE_ASSETS);
+    const char* fallback = MORVAK_SOURCE_ASSETS;
 #else
-    s.root = TrimSlashes(env && *env ? env : "assets");
+    const char* fallback = "assets";
 #endif
+    s.root = TrimSlashes(env && *env ? env : !installed.empty() ? installed : fallback);
     s.rootSet = true;
   }
   return s.root;

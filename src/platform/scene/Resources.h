@@ -28,8 +28,9 @@ class Resources {
       std::function<std::unique_ptr<Resource>(const std::string& file, const std::string& path)>;
 
   // The assets/ folder (holding scenes/ and resources/). Default: the environment variable
-  // MORVAK_ASSETS if set, else the source tree's assets/ folder. Setting it drops the cache,
-  // so do it before anything is loaded (start-up, tests).
+  // MORVAK_ASSETS if set, else the installed game's share/morvak beside its bin/ (when the
+  // running executable is an installed one), else the source tree's assets/ folder. Setting it
+  // drops the cache, so do it before anything is loaded (start-up, tests).
   static void SetRoot(const std::string& assetsFolder);
   static const std::string& Root();
 

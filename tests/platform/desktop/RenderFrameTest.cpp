@@ -168,6 +168,54 @@ TEST_F(RenderFrameTest, ModelWithColourOverrideShowsWhereItStands) {
   EXPECT_NEAR(left.b, 0xCC, 40);
 }
 
+// The camera keeps its subject in view: a prop on the line from the camera to the subject
+// is left out, one beside the line or beyond the subject is drawn, and without a subject
+// nothing is left out.
+TEST_F(RenderFrameTest, PropsBetweenTheCameraAndItsSubjectAreNotDrawn) {
+  camera_->transform()->SetEulerAngles({0, 0, 0});
+  GameObject* subject = w->CreateGameObject("Animal");
+  subject->transform()->SetPosition({50, 5.4f, 20});  // straight ahead, 15 units off
+  camera_->subject = subject->transform();
+  auto addBox = [&](const char* name, Vector3 at) {
+    GameObject* box = w->CreateGameObject(name);
+    box->transform()->SetPosition(at);
+    auto* mr = box->AddComponent<ModelRenderer>();
+    mr->model = "Box";
+    mr->colour = {1, 0, 0, 1};
+    return box;
+  };
+  struct Case {
+    const char* name;
+    Vector3 at;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"in the way", {50, 6, 12}, false},
+      {"round the camera itself", {50, 6, 5}, false},
+      {"half a unit off the line: the margin takes it", {51, 6, 12}, false},
+      {"beside the line", {53, 6, 12}, true},
+      {"beyond the subject", {50, 6, 26}, true},
+      {"behind the camera", {50, 6, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* box = addBox(c.name, c.at);
+    Frame();
+    EXPECT_EQ(render_->lastFrame().cleared, c.drawn ? 0 : 1);
+    Destroy(box);
+    w.step();
+  }
+  // The box in the way hides the middle of the view without a subject, not with one.
+  GameObject* box = addBox("in the way", {50, 6, 12});
+  auto f = Frame();
+  EXPECT_NEAR(At(f, kWidth / 2, kHeight / 2 - 5).b, 0xCC, 40) << "the sky shows through";
+  camera_->subject = nullptr;
+  f = Frame();
+  EXPECT_EQ(render_->lastFrame().cleared, 0);
+  EXPECT_GT(At(f, kWidth / 2, kHeight / 2 - 5).r, 80) << "the box covers the view";
+  Destroy(box);
+}
+
 // An animal's shadow lies on the ground under it, also while it is in the air (a jump): the
 // ground under a deer two units up is darker than the bare ground was. Seen from below, a
 // shadow left at the animal's own height would not show at all.

@@ -9,6 +9,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/input/InputService.h"
 #include "platform/input/TouchJoystick.h"
 #include "platform/locomotion/AnimalInputReader.h"
@@ -111,6 +113,77 @@ TEST_F(LocomotionTest, WithoutACameraTheWorldsForwardSteers) {
   w.advance(1.1f);  // past the once-a-second search for a camera
   const Vector3 d = Travel({0, 1}, 1.0f);
   EXPECT_GT(d.normalized().z, 0.999f);
+}
+
+// A chase camera that swings round behind the animal (its heading eased towards the
+// animal's, 3 per second), as the level's camera does.
+class SwingBehind : public Behaviour {
+ public:
+  Transform* animal = nullptr;
+  void LateUpdate() override {
+    const float yaw = transform()->eulerAngles().y;
+    const float wanted = animal->eulerAngles().y;
+    transform()->SetRotation(Quaternion::Euler(
+        20, yaw + Mathf::DeltaAngle(yaw, wanted) * std::min(1.0f, 3 * Time::deltaTime()), 0));
+  }
+};
+
+TEST_F(LocomotionTest, PulledBackUnderASwingingCameraItTurnsRoundAndRunsStraight) {
+  camera->AddComponent<SwingBehind>()->animal = loco->transform();
+  struct Case {
+    const char* name;
+    Vector2 stick;
+    Vector3 along;  // where it should run once turned, the camera at first along +z
+  };
+  const Case cases[] = {
+      {"straight back", {0, -1}, {0, 0, -1}},
+      {"back and a little left", {-0.3f, -1}, Vector3{-0.3f, 0, -1}.normalized()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    joystick->Release();
+    w.step(2);
+    loco->transform()->SetPosition({});
+    loco->transform()->SetRotation(Quaternion::identity());
+    camera->transform()->SetRotation(Quaternion::Euler(20, 0, 0));
+    Travel(c.stick, 1.0f);  // turns round; the camera swings after it
+    const Vector3 d = Travel(c.stick, 2.0f);
+    EXPECT_GT(Vector3::Dot(d.normalized(), c.along), 0.995f) << d.x << " " << d.z;
+    EXPECT_NEAR(d.magnitude(), loco->runSpeed * 2.0f, 0.3f) << "runs, does not spin";
+    EXPECT_GT(
+        Vector3::Dot(Vector3{camera->transform()->forward().x, 0, camera->transform()->forward().z}
+                         .normalized(),
+                     c.along),
+        0.95f)
+        << "the camera is behind it now";
+    // Pushed forward, it runs on along the camera's new heading.
+    const Vector3 on = Travel({0, 1}, 1.0f);
+    EXPECT_GT(Vector3::Dot(on.normalized(), c.along), 0.95f) << on.x << " " << on.z;
+  }
+}
+
+TEST_F(LocomotionTest, AStickTurnedWhilePulledBackSteersByTheViewAsItIsNow) {
+  // Turned round with the camera come round behind it, the animal runs along -z. The stick
+  // then swung from straight back to back-left means back-left of the camera as it now
+  // looks (along -z), as the screen shows it: the animal turns towards +x, +z (its heading
+  // falls from 180), where the heading held from the first pull would have it turn towards
+  // -x, -z.
+  camera->AddComponent<SwingBehind>()->animal = loco->transform();
+  Travel({0, -1}, 3.0f);
+  ASSERT_NEAR(std::fabs(Mathf::DeltaAngle(loco->transform()->eulerAngles().y, 180)), 0, 1);
+  joystick->Hold({-0.7071f, -0.7071f});
+  w.advance(0.1f);
+  EXPECT_LT(Mathf::DeltaAngle(180, loco->transform()->eulerAngles().y), -20);
+}
+
+TEST_F(LocomotionTest, SidewaysItSteersByTheCameraAsItTurns) {
+  // Only a stick pulled well back holds its heading: sideways (and a little back) follows
+  // the camera, so the animal curves round as the camera swings.
+  camera->AddComponent<SwingBehind>()->animal = loco->transform();
+  const Vector3 first = Travel({1, -0.3f}, 0.5f);
+  const Vector3 later = Travel({1, -0.3f}, 1.5f);
+  EXPECT_LT(Vector3::Dot(first.normalized(), later.normalized()), 0.5f)
+      << "it kept turning right with the camera";
 }
 
 TEST_F(LocomotionTest, GaitsAndTheirSpeeds) {

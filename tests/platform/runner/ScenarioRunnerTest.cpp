@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
@@ -84,7 +88,11 @@ class FakeHost : public ScenarioHost {
     lastKey = name;
     return name == "Escape";
   }
-  bool TouchControl(const std::string&, float, float, std::string&) override { return true; }
+  std::vector<Vector2> joystick;  // every value the joystick was held at
+  bool TouchControl(const std::string& control, float x, float y, std::string&) override {
+    if (control == "Joystick") joystick.push_back({x, y});
+    return true;
+  }
   bool LabelText(const std::string& path, std::string& text) override {
     text = "60/ 100";
     return path == "Canvas/HealthText";
@@ -194,6 +202,44 @@ TEST(ScenarioRunnerTest, FailuresNameTheLine) {
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << ": " << r.out;
   }
+}
+
+// A camera that turns 30 degrees about the vertical every frame.
+class Turner : public Behaviour {
+ public:
+  void Update() override { transform()->Rotate({0, 30, 0}); }
+};
+
+TEST(ScenarioRunnerTest, SteerKeepsTheJoystickPointingAlongAWorldDirection) {
+  PlayerPrefs::OpenInMemory();
+  FakeHost host;
+  GameObject* cam = host.world().CreateGameObject("Camera");
+  cam->tag = "MainCamera";
+  cam->transform()->SetEulerAngles({0, 90, 0});  // looking along +x
+  cam->AddComponent<Turner>();
+  std::ostringstream out;
+  ScenarioRunner runner(host, out);
+  // Towards the world's +z (and twice as far along +x, half as long in all).
+  ASSERT_EQ(runner.RunText("steer 0 1\nframes 3\nsteer 0.4 0.2\nframes 1\nsteer 0 0\nframes 2\n",
+                           "t.txt"),
+            0)
+      << out.str();
+  ASSERT_EQ(host.joystick.size(), 5u);
+  struct Expected {
+    float yaw;  // the camera's heading when the stick was set, degrees
+    Vector2 want;
+  };
+  const Expected expected[] = {{90, {0, 1}}, {120, {0, 1}}, {150, {0, 1}}, {180, {0.4f, 0.2f}}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    // The stick in the camera's frame: right is (cos, -sin), forward (sin, cos) over x, z.
+    const float r = expected[i].yaw * Mathf::Deg2Rad;
+    const Vector2 w = expected[i].want;
+    EXPECT_NEAR(host.joystick[i].x, w.x * std::cos(r) - w.y * std::sin(r), 1e-4f);
+    EXPECT_NEAR(host.joystick[i].y, w.x * std::sin(r) + w.y * std::cos(r), 1e-4f);
+  }
+  EXPECT_EQ(host.joystick[4].x, 0);
+  EXPECT_EQ(host.joystick[4].y, 0) << "released, and no longer turned after";
 }
 
 TEST(ScenarioRunnerTest, SecondsCountUnscaledTime) {

@@ -435,14 +435,15 @@ void SceneRenderer::Draw(World& world, int width, int height, float dt) {
   const float pixelsPerUnit =
       static_cast<float>(height) * 0.5f /
       std::tan(Mathf::Clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
-  DrawContents(world, rs, viewProj, cam->transform()->position(), pixelsPerUnit, dt, true);
+  DrawContents(world, rs, viewProj, cam->transform()->position(), pixelsPerUnit, dt, true, cam);
   // The sky last, on the far plane behind everything: only the pixels nothing else covered
   // are shaded for it.
   if (drawSky) DrawSky(*cam, aspect, sky);
 }
 
 void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj,
-                                 Vector3 camPos, float pixelsPerUnit, float dt, bool animals) {
+                                 Vector3 camPos, float pixelsPerUnit, float dt, bool animals,
+                                 const Camera* camera) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -491,7 +492,7 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     glDisable(GL_CULL_FACE);
     return;
   }
-  DrawModels(world, dt, viewProj, camPos, pixelsPerUnit, animals);
+  DrawModels(world, dt, viewProj, camPos, pixelsPerUnit, animals, camera);
   DrawTerrains(world, viewProj);
   if (!shadows_.empty()) {
     // Over the ground and under the animals: blended, tested against depth but not written,
@@ -735,8 +736,9 @@ void SceneRenderer::Capture(const std::vector<MeshVertex>& triangles, size_t fir
 }
 
 void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
-                               float pixelsPerUnit, bool animals) {
+                               float pixelsPerUnit, bool animals, const Camera* camera) {
   const Frustum frustum(viewProj);
+  const bool keepClear = camera && camera->subject;
   draws_.clear();
   const RenderList* list = world.FindService<RenderList>();
   grounds_.clear();
@@ -793,6 +795,11 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     const Vector3 worldCentre = world4.MultiplyPoint3x4(centre);
     if (!frustum.SphereVisible(worldCentre, radius)) {
       ++stats_.culled;
+      continue;
+    }
+    if (keepClear && !model->animal &&
+        camera->HidesSubject(world4, model->boundsMin, model->boundsMax)) {
+      ++stats_.cleared;
       continue;
     }
     const float distance = (worldCentre - camPos).magnitude();
@@ -857,6 +864,25 @@ void SceneRenderer::QueueCopies(bool mainPass) {
       std::copy(m.m, m.m + 16, in.world);
       in.tint[0] = 1 - 0.7f * lift;
       shadows_.push_back(in);
+    }
+    if (d.model->bones.size() == 1 && mainPass && !d.model->animal) {
+      // A soft round shadow at the foot of a prop standing on the ground (trees, rocks),
+      // as wide as most of its footprint; none under the very large (distant peaks).
+      const Transform* t = d.renderer->transform();
+      const Vector3 scale = t->lossyScale() * d.renderer->scale;
+      const Vector3 half = (d.model->boundsMax - d.model->boundsMin) * 0.5f;
+      const float radius =
+          kPropShadowSpread * std::max(std::fabs(half.x * scale.x), std::fabs(half.z * scale.z));
+      const Vector3 foot = t->position();
+      if (radius >= kPropShadowMinRadius && radius <= kPropShadowMaxRadius &&
+          HeightAboveGround(foot) < kPropShadowLift) {
+        const Matrix4 m = Matrix4::TRS(Vector3{foot.x, foot.y + 0.03f, foot.z},
+                                       Quaternion::identity(), {radius, 1, radius});
+        gl::Instance in{};
+        std::copy(m.m, m.m + 16, in.world);
+        in.tint[0] = kPropShadowStrength;
+        shadows_.push_back(in);
+      }
     }
     if (d.model->bones.size() == 1) {
       InstanceGroup* g = nullptr;

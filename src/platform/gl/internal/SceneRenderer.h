@@ -50,9 +50,10 @@ class SceneRenderer {
   void SetReference(const gl::GpuMesh* mesh) { reference_ = mesh; }
 
   struct Stats {
-    int models = 0;  // drawn this frame
-    int culled = 0;  // outside the view, or too small on the screen to show
-    int coarse = 0;  // of those drawn, with the coarse mesh
+    int models = 0;   // drawn this frame
+    int culled = 0;   // outside the view, or too small on the screen to show
+    int coarse = 0;   // of those drawn, with the coarse mesh
+    int cleared = 0;  // props left out because they stood between the camera and its subject
     int terrains = 0;
     int minimapRedraws = 0;  // minimap pictures drawn anew this frame
   };
@@ -99,11 +100,12 @@ class SceneRenderer {
   // Terrains and models; `animals` false leaves the animals out (the minimap shows icons).
   // `pixelsPerUnit`: the pixels a world unit covers at distance 1 (picks the models' detail).
   void DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj, Vector3 camPos,
-                    float pixelsPerUnit, float dt, bool animals);
+                    float pixelsPerUnit, float dt, bool animals, const Camera* camera = nullptr);
   void DrawSky(const Camera& camera, float aspect, const struct SkyGradient& sky);
   void DrawTerrains(World& world, const Matrix4& viewProj);
+  // `camera`: the main camera in the main pass (its subject is kept clear), else null.
   void DrawModels(World& world, float dt, const Matrix4& viewProj, Vector3 camPos,
-                  float pixelsPerUnit, bool animals);
+                  float pixelsPerUnit, bool animals, const Camera* camera);
   // After DrawModels has gathered the models in view (draws_, nearest first): groups them
   // into instanced draws by mesh (and a shadow under each animal in the main pass), then
   // draws the groups.
@@ -165,6 +167,14 @@ class SceneRenderer {
   float HeightAboveGround(Vector3 p) const;
   static constexpr float kShadowGroundReach = 4;  // world units
   static constexpr float kShadowFadeHeight = 3;   // world units to the faintest shadow
+  // Props' shadows: the share of the footprint's half-width they cover, the sizes that get
+  // one (world units of radius), how far above the ground a prop may stand and still cast
+  // one (world units), and how dark they are (1 as an animal's).
+  static constexpr float kPropShadowSpread = 0.8f;
+  static constexpr float kPropShadowMinRadius = 0.2f;
+  static constexpr float kPropShadowMaxRadius = 8;
+  static constexpr float kPropShadowLift = 0.5f;
+  static constexpr float kPropShadowStrength = 0.8f;
   ModelProgram shadow_;
   gl::GpuMesh shadowSquare_;
   // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
