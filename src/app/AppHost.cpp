@@ -9,6 +9,7 @@
 #include "platform/input/InputService.h"
 #include "platform/input/KeyCode.h"
 #include "platform/input/TouchControl.h"
+#include "platform/input/TouchJoystick.h"
 #include "platform/input/TouchPad.h"
 #include "platform/render/Display.h"
 #include "platform/ui/Text.h"
@@ -81,10 +82,12 @@ bool AppHost::TouchControl(const std::string& control, float x, float y, std::st
     f.step = pad->scale != 0 ? Vector2{x, y} / pad->scale : Vector2{};
   } else {
     // The joystick reads the finger's offset from the centre over its radius.
-    const float radius = std::min(c->areaSize.x, c->areaSize.y) * 0.5f;
+    auto* stick = dynamic_cast<platform::TouchJoystick*>(c);
+    const float radius =
+        std::min(c->areaSize.x, c->areaSize.y) * 0.5f * (stick ? stick->handleRange : 1.0f);
     Vector2 v{x, y};
     if (v.magnitude() > 1) v = v / v.magnitude();
-    MoveTo(f, centre + v * (radius * 0.999f));
+    MoveTo(f, centre + v * radius);
   }
   return true;
 }
