@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
   constexpr int kTries = 3;  // from the menu: a lost level is played again so the next opens
   for (size_t index = 0; index < runs.size(); ++index) {
     const LevelRun& run = runs[index];
-    const size_t firstLine = Debug::Lines().size();
+    const size_t firstLine = index == 0 ? 0 : Debug::Lines().size();
     std::string line;
     bool levelWon = false;
     LevelResult::Outcome outcome = LevelResult::Outcome::NotStarted;

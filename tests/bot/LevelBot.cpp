@@ -178,13 +178,20 @@ void LevelBot::Decide() {
     StopLooking();
     return;
   }
-  eating_ = false;
-  // A carcass eaten to the end is gone from where it lay.
-  if (eatingCarcass_ && !eatingCarcass_->activeInHierarchy()) {
-    ++eaten_[eatingKind_];
-    Trace("ate a " + eatingKind_ + " to the end");
+  // A meal over: a carcass eaten to the end is no longer there to eat (its remains are no
+  // animal any more); one left when the meal broke off still lies there.
+  if (eating_ && !eatingKind_.empty()) {
+    bool stillThere = false;
+    for (const Animal& a : f.animals)
+      if (a.object && a.object.get() == eatingCarcass_.get() && !a.alive) stillThere = true;
+    if (!stillThere) {
+      ++eaten_[eatingKind_];
+      Trace("ate a " + eatingKind_ + " to the end");
+    }
+    eatingKind_.clear();
     eatingCarcass_ = nullptr;
   }
+  eating_ = false;
 
   ReadSlots();
   if (style_ == Style::StandStill) {
