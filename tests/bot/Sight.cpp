@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Minimap.h"
@@ -26,6 +27,7 @@ constexpr float kChargeWithin = 12;    // world units: charges farther off are n
 constexpr float kChargeMemory = 6;     // seconds an animal that charged counts as aggressive
 constexpr float kStruckWithin = 4;     // world units: an animal this near when health drops
 constexpr float kHealthDrop = 0.004f;  // health lost in one frame that shows on the bar
+constexpr float kSeeThrough = 1.0f;    // world units short of the object a ray may stop
 
 const char* const kPlaceTags[] = {"PickUp", "DirectionPoint", "DropPoint",
                                   "Finish", "FinishLine",     "Meat"};
@@ -36,13 +38,30 @@ Vector3 Flat(Vector3 v) {
 
 }  // namespace
 
-bool Sight::InView(Vector3 at) const {
+bool Sight::InView(Vector3 at, const GameObject* go) const {
   Camera* camera = Camera::FindMain(view_.world());
   if (!camera) return false;
   const Vector2 screen = view_.world().GetService<UIService>().screenSize();
   const Vector3 p = camera->WorldToViewportPoint(at, screen.x / screen.y);
-  return p.z > camera->nearClipPlane && p.z < camera->farClipPlane && p.x >= 0 && p.x <= 1 &&
-         p.y >= 0 && p.y <= 1;
+  if (!(p.z > camera->nearClipPlane && p.z < camera->farClipPlane && p.x >= 0 && p.x <= 1 &&
+        p.y >= 0 && p.y <= 1))
+    return false;
+  // Hidden behind the ground or something solid: the first thing on the line from the camera,
+  // past the morvak (what lies nearer the camera fades out), that is not the object itself.
+  const Vector3 eye = camera->transform()->position();
+  const Vector3 line = at - eye;
+  const float distance = line.magnitude();
+  const float clear = player_ ? Vector3::Distance(eye, player_->transform()->position()) : 0;
+  RaycastHit hit;
+  if (distance > kSeeThrough && Physics::Raycast(eye + line / distance * clear, line / distance,
+                                                 hit, distance - clear - kSeeThrough)) {
+    const Transform* t = hit.transform();
+    const bool itself = t && go && (t == go->transform() || t->IsChildOf(go->transform()));
+    const bool morvak =
+        t && player_ && (t == player_->transform() || t->IsChildOf(player_->transform()));
+    if (!itself && !morvak) return false;
+  }
+  return true;
 }
 
 bool Sight::Seen(GameObject* go, Vector3& at) const {
@@ -53,13 +72,14 @@ bool Sight::Seen(GameObject* go, Vector3& at) const {
     return true;
   }
   // An object is seen by its body, which stands on the ground: look half a metre up.
-  return InView(at + Vector3{0, 0.5f, 0});
+  return InView(at + Vector3{0, 0.5f, 0}, go);
 }
 
 void Sight::Look(float time, GameObject* player, Component* manager, Component* controller,
                  Component* input) {
   Frame f;
   f.time = time;
+  player_ = player;
   const Frame* before = frames_.empty() ? nullptr : &frames_.back();
   if (player) {
     f.havePlayer = true;

@@ -6,11 +6,12 @@
 //     of what a level allows.
 //   - Player: only what the screen and the minimap show. An animal or a place is seen when it
 //     lies inside the main camera's view (in front of it, within its field of view and its
-//     far plane) or its icon shows on the minimap; an icon held at the minimap's edge gives
-//     its direction only, so the place is taken to lie at the edge of the map's reach. Health
-//     is the health bar's fill, the attack point the front of the cat (its head), and an
-//     animal counts as aggressive once it has been seen coming at the morvak. Every frame is
-//     kept for a while, and the bot decides on the one a reaction time old.
+//     far plane) with nothing solid between (what stands between the camera and the morvak
+//     does not count: the game fades it out), or its icon shows on the minimap; an icon held at the
+//     minimap's edge gives its direction only, so the place is taken to lie at the edge of the
+//     map's reach. Health is the health bar's fill, the attack point the front of the cat (its
+//     head), and an animal counts as aggressive once it has been seen coming at the morvak. Every
+//     frame is kept for a while, and the bot decides on the one a reaction time old.
 #pragma once
 
 #include <deque>
@@ -76,13 +77,16 @@ class Sight {
   bool Empty() const { return frames_.empty(); }
 
  private:
-  bool InView(platform::Vector3 at) const;
+  // In the camera's view and not hidden behind something solid; `go` is the object looked
+  // for (its own colliders do not hide it).
+  bool InView(platform::Vector3 at, const platform::GameObject* go) const;
   // Seen, and where: in view, on the minimap, or at the minimap's edge (then in its direction).
   bool Seen(platform::GameObject* go, platform::Vector3& at) const;
   void SeeAnimals(Frame& f);
   void SeePlaces(Frame& f);
 
   WorldView& view_;
+  const platform::GameObject* player_ = nullptr;  // while looking
   View how_;
   float reaction_;
   std::deque<Frame> frames_;
