@@ -315,16 +315,7 @@ void LevelBot::StopLooking() {
 }
 
 void LevelBot::ReadSlots() {
-  slots_.clear();
-  if (!manager_) return;
-  const char* const suffix[] = {"", "2", "3"};
-  for (const char* s : suffix) {
-    Slot slot;
-    slot.prey = WorldView::Field(manager_, std::string("PreyName") + s);
-    slot.target = WorldView::FieldInt(manager_, std::string("TargetTask") + s, 0);
-    slot.status = WorldView::FieldInt(manager_, std::string("TaskStatus") + s, 0);
-    slots_.push_back(slot);
-  }
+  slots_ = frame_ ? frame_->slots : std::vector<Slot>{};
 }
 
 bool LevelBot::Wanted(const Animal& a) const {

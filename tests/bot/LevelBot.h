@@ -84,11 +84,7 @@ class LevelBot {
   const std::map<std::string, int>& eaten() const { return eaten_; }
 
  private:
-  struct Slot {
-    std::string prey;  // "" counts meals (slot 1)
-    int target = 0, status = 0;
-    bool open() const { return status < target; }
-  };
+  using Slot = SeenSlot;
   using Animal = SeenAnimal;
   using Place = SeenPlace;
 

@@ -2,6 +2,7 @@
 #include "bot/Sight.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "bot/WorldView.h"
 #include "platform/core/GameObject.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Minimap.h"
 #include "platform/ui/MinimapIcon.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIService.h"
 
 namespace morvak::bot {
@@ -123,12 +125,48 @@ void Sight::Look(float time, GameObject* player, Component* manager, Component* 
   f.eatMeat = view_.ButtonOn(view_.FieldObject(controller, "EatMeatButton"));
   f.eat = view_.ButtonOn(view_.FieldObject(manager, "EatButton"));
   f.attack = view_.ButtonCalling("PersonelnputScript", "Action", "Attack");
+  SeeSlots(f, manager);
   SeeAnimals(f);
   SeePlaces(f);
   lastTime_ = time;
   frames_.push_back(std::move(f));
   while (frames_.size() > 1 && frames_.front().time < time - kKeepSeconds)
     frames_.pop_front();
+}
+
+void Sight::SeeSlots(Frame& f, const Component* manager) const {
+  if (!manager) return;
+  const char* const suffix[] = {"", "2", "3"};
+  for (const char* k : suffix) {
+    SeenSlot slot;
+    if (how_ == View::World) {
+      slot.prey = WorldView::Field(manager, std::string("PreyName") + k);
+      slot.target = WorldView::FieldInt(manager, std::string("TargetTask") + k, 0);
+      slot.status = WorldView::FieldInt(manager, std::string("TaskStatus") + k, 0);
+    } else {
+      // The task panel: the slot's icon (the prey's picture, or meat for meals), the number
+      // done and the target ("/2", or "2" alone in the first slot of some levels).
+      GameObject* status = view_.FieldObject(manager, std::string("TaskStatusText") + k);
+      GameObject* target = view_.FieldObject(manager, std::string("TargetTaskText") + k);
+      GameObject* row = status ? status->transform()->parent()->gameObject() : nullptr;
+      const Transform* iconAt = row ? row->transform()->Find("Icon") : nullptr;
+      const Image* icon = iconAt ? iconAt->gameObject()->GetComponent<Image>() : nullptr;
+      auto number = [](const GameObject* go) {
+        const Text* label = go && go->activeInHierarchy() ? go->GetComponent<Text>() : nullptr;
+        if (!label) return 0;
+        const size_t digit = label->text.find_first_of("0123456789");
+        return digit == std::string::npos ? 0 : std::atoi(label->text.c_str() + digit);
+      };
+      if (icon && icon->isActiveAndEnabled() && icon->sprite) {
+        const std::string& path = icon->sprite->path;
+        const std::string kind = path.substr(path.rfind('/') + 1);
+        slot.prey = kind == "Meat" ? "" : kind;
+        slot.target = number(target);
+        slot.status = number(status);
+      }
+    }
+    f.slots.push_back(slot);
+  }
 }
 
 void Sight::SeeAnimals(Frame& f) {

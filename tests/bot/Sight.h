@@ -47,6 +47,13 @@ struct SeenPlace {
   platform::Vector3 at;
 };
 
+// One task slot as the HUD's task panel shows it (or as the level manager keeps it).
+struct SeenSlot {
+  std::string prey;  // "" counts meals
+  int target = 0, status = 0;
+  bool open() const { return status < target; }
+};
+
 // One frame as the bot saw it.
 struct Frame {
   float time = 0;  // seconds of game time since the level began
@@ -57,6 +64,7 @@ struct Frame {
   bool alive = true, eating = false;
   std::vector<SeenAnimal> animals;
   std::map<std::string, std::vector<SeenPlace>> places;  // by tag
+  std::vector<SeenSlot> slots;                           // the three task slots
   // The paths of the HUD buttons that show ("" when it does not).
   std::string ok, drop, pickUp, eatMeat, eat, attack;
 };
@@ -82,6 +90,7 @@ class Sight {
   bool InView(platform::Vector3 at, const platform::GameObject* go) const;
   // Seen, and where: in view, on the minimap, or at the minimap's edge (then in its direction).
   bool Seen(platform::GameObject* go, platform::Vector3& at) const;
+  void SeeSlots(Frame& f, const platform::Component* manager) const;
   void SeeAnimals(Frame& f);
   void SeePlaces(Frame& f);
 
