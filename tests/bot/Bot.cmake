@@ -1,8 +1,8 @@
 # The bot: a headless player over the game's own code (tests/bot), and its runs.
 file(GLOB bot_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/bot/*.cpp)
-add_executable(morvak_bot ${bot_sources} ${PROJECT_SOURCE_DIR}/src/app/AppHost.cpp)
-target_include_directories(morvak_bot PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-morvak_link_whole(morvak_bot ${MORVAK_PLATFORM_MODULES} morvak_game)
+add_executable(morvak_bot ${bot_sources})
+target_include_directories(morvak_bot PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+morvak_link(morvak_bot morvak_app ${MORVAK_PLATFORM_MODULES} morvak_game)
 
 set(bot_data ${PROJECT_BINARY_DIR}/bot-data)
 # Each mode as a player meets it: from the splash of a first-run store through the menus to
