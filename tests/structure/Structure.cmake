@@ -27,7 +27,9 @@ foreach(plant_kind none loop climb)
                    ${PROJECT_SOURCE_DIR}/cmake ${plant_kind})
 endforeach()
 set_tests_properties(structure.probe_none PROPERTIES PASS_REGULAR_EXPRESSION "exit=0")
+# CMake wraps a long message at spaces, where the path's length puts the breaks, so the words
+# of a message may stand on different lines.
 set_tests_properties(structure.probe_loop PROPERTIES PASS_REGULAR_EXPRESSION
-  "module probe_low depends on probe_high.*not declared.*exit=1")
+  "module[ \n]+probe_low[ \n]+depends[ \n]+on[ \n]+probe_high.*not[ \n]+declared.*exit=1")
 set_tests_properties(structure.probe_climb PROPERTIES PASS_REGULAR_EXPRESSION
-  "Climber.cpp:.*include \"\\.\\./low/Low.h\".*never by.*exit=1")
+  "Climber.cpp:.*include[ \n]+\"\\.\\./low/Low.h\".*never[ \n]+by.*exit=1")
