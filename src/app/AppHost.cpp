@@ -1,11 +1,16 @@
 // The scenario host over the engine's services.
 #include "app/AppHost.h"
 
+#include <algorithm>
 #include "platform/audio/AudioService.h"
+
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/input/KeyCode.h"
 #include "platform/input/TouchControl.h"
+#include "platform/input/TouchJoystick.h"
+#include "platform/input/TouchPad.h"
 #include "platform/render/Display.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIService.h"
@@ -15,15 +20,27 @@ namespace morvak {
 using namespace platform;
 
 void AppHost::Frame() {
+  // The touch pad's finger keeps moving; at the pad's edge it lifts and starts again from the
+  // centre, as a thumb does.
+  for (auto& [name, f] : fingers_) {
+    platform::TouchControl* c = f.control.get();
+    if (!f.down || !c || f.step == Vector2{}) continue;
+    if (!c->Contains(f.position + f.step)) {
+      Lift(f);
+      if (!Press(f, c, c->areaPosition + c->areaSize * 0.5f)) continue;
+    }
+    MoveTo(f, f.position + f.step);
+  }
   world_.Step(ScenarioRunner::kFrameSeconds);
 }
 
 bool AppHost::Click(const std::string& path, std::string& why) {
-  auto result = world_.GetService<UIService>().TryClick(path);
+  auto result = world_.GetService<UIService>().TryTap(path);
   switch (result) {
     case UIService::ClickResult::Clicked:
     case UIService::ClickResult::Inactive:
     case UIService::ClickResult::NotInteractable:
+    case UIService::ClickResult::Covered:
       return true;  // an ignored click is logged by the UI, not a failure of the script
     default:
       why = UIService::Describe(result);
@@ -44,11 +61,63 @@ bool AppHost::TouchControl(const std::string& control, float x, float y, std::st
     why = "no touch control named " + control + " in the scene";
     return false;
   }
-  if (x == 0 && y == 0)
-    c->Release();
-  else
-    c->Hold({x, y});
+  auto [it, added] = fingers_.try_emplace(control);
+  Finger& f = it->second;
+  if (added) f.id = static_cast<int>(fingers_.size());
+  // A finger on a control of a scene that is gone is lifted first.
+  if (f.down && f.control.get() != c) Lift(f);
+  if (x == 0 && y == 0) {
+    Lift(f);
+    return true;
+  }
+  UIService& ui = world_.GetService<UIService>();
+  ui.PlaceTouchControls(ui.screenSize());
+  const Vector2 centre = c->areaPosition + c->areaSize * 0.5f;
+  if (!f.down && !Press(f, c, centre)) {
+    Debug::Log(control + " ignored: covered by " + ui.HitPath(centre));
+    return true;
+  }
+  if (auto* pad = dynamic_cast<platform::TouchPad*>(c)) {
+    // The pad reads the pixels moved a frame times its scale.
+    f.step = pad->scale != 0 ? Vector2{x, y} / pad->scale : Vector2{};
+  } else {
+    // The joystick reads the finger's offset from the centre over its radius.
+    auto* stick = dynamic_cast<platform::TouchJoystick*>(c);
+    const float radius =
+        std::min(c->areaSize.x, c->areaSize.y) * 0.5f * (stick ? stick->handleRange : 1.0f);
+    Vector2 v{x, y};
+    if (v.magnitude() > 1) v = v / v.magnitude();
+    MoveTo(f, centre + v * radius);
+  }
   return true;
+}
+
+bool AppHost::Press(Finger& f, platform::TouchControl* c, Vector2 at) {
+  UIService& ui = world_.GetService<UIService>();
+  if (ui.TouchControlAt(at) != c || !c->BeginDrag(at)) return false;
+  f.down = true;
+  f.control = c;
+  f.position = at;
+  f.step = {};
+  world_.GetService<InputService>().SetTouch(f.id, at, true);
+  return true;
+}
+
+void AppHost::MoveTo(Finger& f, Vector2 at) {
+  platform::TouchControl* c = f.control.get();
+  if (!f.down || !c) return;
+  f.position = at;
+  c->Drag(at);
+  world_.GetService<InputService>().SetTouch(f.id, at, true);
+}
+
+void AppHost::Lift(Finger& f) {
+  if (!f.down) return;
+  if (platform::TouchControl* c = f.control.get()) c->EndDrag(f.position);
+  world_.GetService<InputService>().SetTouch(f.id, f.position, false);
+  f.down = false;
+  f.control = nullptr;
+  f.step = {};
 }
 
 bool AppHost::LabelText(const std::string& path, std::string& text) {

@@ -1,12 +1,25 @@
 // The scenario runner's view of the running game: frames, clicks, keys, touch controls,
 // labels, played clips and screenshots, over the engine's services.
+//
+// Clicks and the touch controls are played as a finger plays them: a click is a tap at the
+// button's centre and a held joystick or touch pad is a finger put down in the control's
+// area, both through the UI's hit test, so that a button or control under a panel or a card
+// cannot be reached (the log says what covered it). The joystick's finger rests at the
+// offset that gives the value asked; the touch pad's finger moves by the held amount every
+// frame, lifting and going down again at the pad's centre when it reaches the pad's edge.
 #pragma once
 
+#include <map>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
 #include "platform/runner/ScenarioRunner.h"
 
 namespace platform {
+class TouchControl;
 class World;
-}
+}  // namespace platform
 
 namespace morvak {
 
@@ -24,8 +37,22 @@ class AppHost : public platform::ScenarioHost {
   bool Screenshot(const std::string& file, std::string& why) override;
 
  private:
+  struct Finger {
+    int id = 0;
+    bool down = false;
+    platform::Ref<platform::TouchControl> control;  // what it drags while down
+    platform::Vector2 position;                     // screen pixels
+    platform::Vector2 step;                         // pixels a frame (the touch pad)
+  };
+  // Puts the finger down at `at` on `control` (through the hit test); false when something
+  // else is hit there.
+  bool Press(Finger& finger, platform::TouchControl* control, platform::Vector2 at);
+  void MoveTo(Finger& finger, platform::Vector2 at);
+  void Lift(Finger& finger);
+
   platform::World& world_;
   bool rendering_;
+  std::map<std::string, Finger> fingers_;  // by control name
 };
 
 }  // namespace morvak

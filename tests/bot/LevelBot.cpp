@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/input/TouchControl.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/runner/ScenarioRunner.h"
 #include "platform/ui/Button.h"
@@ -21,7 +22,6 @@ namespace {
 
 // Distances in world units, times in seconds of game time.
 constexpr float kReach = 2.4f;             // attack point to prey: the attack's sphere is 3
-constexpr float kSlowDown = 3.5f;          // closer than this the morvak walks, not runs
 constexpr float kStanding = 0.01f;         // world units a frame: prey moving less stands
 constexpr float kSprintFrom = 6.0f;        // farther than this from its prey the morvak sprints
 constexpr float kEatDistance = 1.2f;       // morvak to carcass: the eat button shows below 2
@@ -32,9 +32,13 @@ constexpr float kStuckCheck = 1.5f;        // seconds between headway checks
 constexpr float kStuckHeadway = 0.5f;      // less movement than this in a check is stuck
 constexpr float kSidestep = 1.2f;          // seconds of steering to one side
 constexpr float kSidestepAngle = 75;       // degrees off the straight line
-constexpr float kGiveUpAfter = 40;         // seconds on one animal before trying another
 constexpr float kGiveUpFor = 25;           // seconds the animal is then left alone
 constexpr float kClickEvery = 0.25f;       // seconds between two clicks
+constexpr float kReaction = 0.25f;         // seconds: the player's view acts this late
+constexpr float kForgetWithin = 2.5f;      // a remembered place this near and not seen is gone
+constexpr float kLookFor = 2.5f;           // seconds of looking round before roaming
+constexpr float kRoamFor = 4.0f;           // seconds of roaming before looking round again
+constexpr float kLookSpeed = 2.0f;         // touch-pad units a frame while looking round
 
 const char* const kManager = "MorvakGameManager";
 const char* const kController = "MorvakController";
@@ -51,8 +55,21 @@ LevelBot::LevelBot(ScenarioHost& host, const BotOptions& options)
     : host_(host),
       view_(host.world()),
       style_(options.style),
+      how_(options.view),
       trace_(options.trace),
-      eatBelow_(options.eatBelow) {}
+      eatBelow_(options.eatBelow),
+      random_(options.seed),
+      // The bot's own ways, from its seed: how late it reacts, how near it slows down for
+      // standing prey, how long it chases one animal and which way it first steers round.
+      sight_(view_, options.view, kReaction + Vary(0, 0.1f)) {
+  slowDown_ = Vary(3.0f, 4.0f);
+  giveUpAfter_ = Vary(30, 45);
+  sidestepSide_ = Vary(0, 1) < 0.5f ? 1 : -1;
+}
+
+float LevelBot::Vary(float lo, float hi) {
+  return std::uniform_real_distribution<float>(lo, hi)(random_);
+}
 
 LevelResult LevelBot::Play(const std::string& mode, int level, float limitSeconds) {
   LevelResult result;
@@ -66,6 +83,12 @@ LevelResult LevelBot::Play(const std::string& mode, int level, float limitSecond
     result.detail = "the level scene did not load (see the log)";
     return result;
   }
+  return PlayLoaded(limitSeconds);
+}
+
+LevelResult LevelBot::PlayLoaded(float limitSeconds) {
+  LevelResult result;
+  World& world = host_.world();
   float lowest = 1;
   while (true) {
     host_.Frame();
@@ -98,6 +121,7 @@ LevelResult LevelBot::Play(const std::string& mode, int level, float limitSecond
     }
   }
   Release();
+  StopLooking();
   sprintWanted_ = false;
   ApplySprint();
   result.seconds = now();
@@ -130,37 +154,52 @@ void LevelBot::Decide() {
   if (!controller_ || !controller_->IsAlive())
     controller_ = player->GetComponentByTypeName(kController);
   if (!input_ || !input_->IsAlive()) input_ = view_.First(kInput);
-  health_ = WorldView::FieldFloat(controller_, "PlayerHealth", health_);
+  sight_.Look(now(), player, manager_, controller_, input_);
+  ReadFrame();
+  const Frame& f = *frame_;
+  health_ = f.health;
 
   // The objective panel is read and closed first, as a person would.
-  const std::string ok = view_.ButtonCalling(kManager, "ButtonMethods", "Ok");
-  if (!ok.empty()) {
+  if (!f.ok.empty()) {
     Release();
-    ClickEvery(ok, 1.0f);
+    ClickEvery(f.ok, 1.0f);
     return;
   }
 
-  if (!WorldView::FieldBool(controller_, "isalive", true)) {
+  if (!f.alive) {
     Release();
     return;
   }
   // While eating, the joystick is off and every other action is refused: wait for the meal.
-  if (WorldView::FieldBool(input_, "Eating", false)) {
+  if (f.eating) {
     if (!eating_) Trace("eating " + goalWhat_);
     eating_ = true;
     Release();
+    StopLooking();
     return;
+  }
+  // A meal over: a carcass eaten to the end is no longer there to eat (its remains are no
+  // animal any more); one left when the meal broke off still lies there.
+  if (eating_ && !eatingKind_.empty()) {
+    bool stillThere = false;
+    for (const Animal& a : f.animals)
+      if (a.object && a.object.get() == eatingCarcass_.get() && !a.alive) stillThere = true;
+    if (!stillThere) {
+      ++eaten_[eatingKind_];
+      Trace("ate a " + eatingKind_ + " to the end");
+    }
+    eatingKind_.clear();
+    eatingCarcass_ = nullptr;
   }
   eating_ = false;
 
   ReadSlots();
-  ReadAnimals();
   if (style_ == Style::StandStill) {
     StandAmong();
     return;
   }
 
-  const Vector3 at = player->transform()->position();
+  const Vector3 at = f.playerAt;
   // Struck by an animal close by: fight it, whatever the tasks ask.
   if (const Animal* a = Nearest(true, false, true, kThreat)) {
     Fight(*a);
@@ -169,16 +208,16 @@ void LevelBot::Decide() {
   // Hungry, and no aggressive animal about: eat a carcass.
   if (health_ < eatBelow_ && !AggressiveNear(at, kSafeFromAggressors)) {
     if (const Animal* c = Nearest(false, false, false, std::numeric_limits<float>::max())) {
-      if (!AggressiveNear(c->object->transform()->position(), kSafeFromAggressors)) {
-        EatCarcass(c->object);
+      if (!AggressiveNear(c->at, kSafeFromAggressors)) {
+        EatCarcass(*c);
         return;
       }
     }
   }
   // A meal slot open: the nearest piece of meat.
   if (!slots_.empty() && slots_[0].prey.empty() && slots_[0].open()) {
-    if (GameObject* meat = NearestMeat()) {
-      EatMeat(meat);
+    if (const Place* meat = NearestMeat()) {
+      EatMeat(*meat);
       return;
     }
   }
@@ -200,36 +239,83 @@ void LevelBot::Decide() {
     givenUp_.clear();
     return;
   }
+  if (how_ == View::Player) {
+    Explore();
+    return;
+  }
   SetGoal(nullptr, "nothing left to do");
   Release();
 }
 
-void LevelBot::ReadSlots() {
-  slots_.clear();
-  if (!manager_) return;
-  const char* const suffix[] = {"", "2", "3"};
-  for (const char* s : suffix) {
-    Slot slot;
-    slot.prey = WorldView::Field(manager_, std::string("PreyName") + s);
-    slot.target = WorldView::FieldInt(manager_, std::string("TargetTask") + s, 0);
-    slot.status = WorldView::FieldInt(manager_, std::string("TaskStatus") + s, 0);
-    slots_.push_back(slot);
+void LevelBot::ReadFrame() {
+  frame_ = &sight_.Acting();
+  const Frame& f = *frame_;
+  animals_.clear();
+  for (const Animal& a : f.animals)
+    if (a.object) animals_.push_back(a);
+  if (how_ == View::World) return;
+  // Remembered: what was seen and is out of sight now, until the morvak gets there and finds
+  // it gone.
+  auto seenNow = [&](const GameObject* go) {
+    for (const Animal& a : f.animals)
+      if (a.object.get() == go) return true;
+    return false;
+  };
+  std::vector<Animal> kept;
+  for (const Animal& a : rememberedAnimals_)
+    if (a.object && !seenNow(a.object.get()) && FlatDistance(a.at, f.playerAt) > kForgetWithin)
+      kept.push_back(a);
+  for (const Animal& a : f.animals)
+    kept.push_back(a);
+  rememberedAnimals_ = kept;
+  animals_.clear();
+  for (const Animal& a : rememberedAnimals_)
+    animals_.push_back(a);
+  for (auto& [tag, places] : remembered_) {
+    const auto seen = f.places.find(tag);
+    std::vector<Place> still;
+    for (const Place& p : places) {
+      if (!p.object) continue;
+      bool inSight = false;
+      if (seen != f.places.end())
+        for (const Place& q : seen->second)
+          if (q.object.get() == p.object.get()) inSight = true;
+      if (!inSight && FlatDistance(p.at, f.playerAt) > kForgetWithin) still.push_back(p);
+    }
+    places = still;
   }
+  for (const auto& [tag, places] : f.places)
+    for (const Place& p : places)
+      remembered_[tag].push_back(p);
 }
 
-void LevelBot::ReadAnimals() {
-  animals_.clear();
-  for (GameObject* go : host_.world().FindGameObjectsWithTag("Enemy")) {
-    if (!go->activeInHierarchy()) continue;
-    Component* e = go->GetComponentByTypeName(kEnemy);
-    if (!e) continue;
-    Animal a;
-    a.object = go;
-    a.kind = WorldView::Field(e, "EnemyName");
-    a.alive = WorldView::FieldBool(e, "isalive", true);
-    a.aggressive = WorldView::FieldInt(e, "animalBehavior", 0) == 1;
-    animals_.push_back(a);
+void LevelBot::Explore() {
+  SetGoal(nullptr, "looking round");
+  if (exploreSince_ < 0 || now() - exploreSince_ > kLookFor + kRoamFor) exploreSince_ = now();
+  std::string why;
+  if (now() - exploreSince_ < kLookFor) {
+    Release();
+    if (!looking_ && host_.TouchControl("Touchpad", kLookSpeed, 0, why)) looking_ = true;
+    return;
   }
+  StopLooking();
+  // Roam the way the camera looks, a little to one side.
+  const Frame& f = *frame_;
+  const Vector3 ahead = f.playerAt + f.cameraForward * 10.0f +
+                        Vector3::Cross(Vector3::up(), f.cameraForward) * (3.0f * sidestepSide_);
+  sprintWanted_ = false;
+  SteerTo(ahead, 1.0f);
+}
+
+void LevelBot::StopLooking() {
+  if (!looking_) return;
+  std::string why;
+  host_.TouchControl("Touchpad", 0, 0, why);
+  looking_ = false;
+}
+
+void LevelBot::ReadSlots() {
+  slots_ = frame_ ? frame_->slots : std::vector<Slot>{};
 }
 
 bool LevelBot::Wanted(const Animal& a) const {
@@ -244,15 +330,18 @@ bool LevelBot::AnyTask() const {
   return false;
 }
 
-GameObject* LevelBot::NearestTagged(const char* tag) const {
-  GameObject* player = player_.get();
-  GameObject* best = nullptr;
+const LevelBot::Place* LevelBot::NearestTagged(const char* tag) const {
+  const Frame& f = *frame_;
+  const auto& source = how_ == View::Player ? remembered_ : f.places;
+  const auto it = source.find(tag);
+  if (it == source.end()) return nullptr;
+  const Place* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
-  for (GameObject* go : host_.world().FindGameObjectsWithTag(tag)) {
-    if (!go->activeInHierarchy()) continue;
-    const float d = FlatDistance(player->transform()->position(), go->transform()->position());
+  for (const Place& p : it->second) {
+    if (!p.object || !p.object->activeInHierarchy()) continue;
+    const float d = FlatDistance(f.playerAt, p.at);
     if (d < bestDistance) {
-      best = go;
+      best = &p;
       bestDistance = d;
     }
   }
@@ -261,7 +350,7 @@ GameObject* LevelBot::NearestTagged(const char* tag) const {
 
 bool LevelBot::Carry() {
   // At the drop point with the prey in the jaws: drop it.
-  const std::string drop = ButtonOn(view_.FieldObject(controller_, "DropButton"));
+  const std::string& drop = frame_->drop;
   if (!drop.empty()) {
     SetGoal(nullptr, "dropping");
     Release();
@@ -269,19 +358,16 @@ bool LevelBot::Carry() {
     return true;
   }
   // At the prey to carry: pick it up (the prey in the world then gives way to the carried one).
-  const std::string pick = ButtonOn(view_.FieldObject(controller_, "PickUpButton"));
+  const std::string& pick = frame_->pickUp;
   if (!pick.empty()) {
     SetGoal(nullptr, "picking up");
     Release();
     ClickEvery(pick, 1.0f);
     return true;
   }
-  if (GameObject* prey = NearestTagged("PickUp")) {
-    SetGoal(prey, "prey to carry");
-    SteerTo(prey->transform()->position(), FlatDistance(player_->transform()->position(),
-                                                        prey->transform()->position()) < kSlowDown
-                                               ? 0.45f
-                                               : 1.0f);
+  if (const Place* prey = NearestTagged("PickUp")) {
+    SetGoal(prey->object.get(), "prey to carry");
+    SteerTo(prey->at, FlatDistance(frame_->playerAt, prey->at) < slowDown_ ? 0.45f : 1.0f);
     return true;
   }
   return false;
@@ -294,11 +380,10 @@ bool LevelBot::Travel() {
                                     {"Finish", "finish"},
                                     {"FinishLine", "finish line"}};
   for (const auto& [tag, what] : kPlaces) {
-    if (GameObject* place = NearestTagged(tag)) {
-      SetGoal(place, what);
-      sprintWanted_ = FlatDistance(player_->transform()->position(),
-                                   place->transform()->position()) > kSprintFrom;
-      SteerTo(place->transform()->position(), 1.0f);
+    if (const Place* place = NearestTagged(tag)) {
+      SetGoal(place->object.get(), what);
+      sprintWanted_ = FlatDistance(frame_->playerAt, place->at) > kSprintFrom;
+      SteerTo(place->at, 1.0f);
       return true;
     }
   }
@@ -313,16 +398,14 @@ bool LevelBot::GivenUp(const GameObject* go) const {
 
 const LevelBot::Animal* LevelBot::Nearest(bool alive, bool wantedOnly, bool aggressiveOnly,
                                           float within) const {
-  GameObject* player = player_.get();
-  if (!player) return nullptr;
-  const Vector3 at = player->transform()->position();
+  const Vector3 at = frame_->playerAt;
   const Animal* best = nullptr;
   float bestDistance = within;
   for (const Animal& a : animals_) {
-    if (a.alive != alive || (aggressiveOnly && !a.aggressive)) continue;
+    if (!a.object || a.alive != alive || (aggressiveOnly && !a.aggressive)) continue;
     if (wantedOnly && !Wanted(a)) continue;
-    if (GivenUp(a.object)) continue;
-    const float d = FlatDistance(at, a.object->transform()->position());
+    if (GivenUp(a.object.get())) continue;
+    const float d = FlatDistance(at, a.at);
     if (d < bestDistance) {
       best = &a;
       bestDistance = d;
@@ -331,29 +414,27 @@ const LevelBot::Animal* LevelBot::Nearest(bool alive, bool wantedOnly, bool aggr
   return best;
 }
 
-GameObject* LevelBot::NearestMeat() const {
+const LevelBot::Place* LevelBot::NearestMeat() const {
   return NearestTagged("Meat");
 }
 
 bool LevelBot::AggressiveNear(Vector3 at, float within) const {
   for (const Animal& a : animals_)
-    if (a.alive && a.aggressive && FlatDistance(at, a.object->transform()->position()) < within)
-      return true;
+    if (a.alive && a.aggressive && FlatDistance(at, a.at) < within) return true;
   return false;
 }
 
 void LevelBot::Fight(const Animal& prey) {
-  if (goalObject_.get() != prey.object) lastPreyAt_ = prey.object->transform()->position();
-  SetGoal(prey.object, prey.kind.c_str());
-  GameObject* player = player_.get();
-  const Vector3 preyAt = prey.object->transform()->position();
+  GameObject* preyObject = prey.object.get();
+  if (goalObject_.get() != preyObject) lastPreyAt_ = prey.at;
+  SetGoal(preyObject, prey.kind.c_str());
+  const Frame& f = *frame_;
+  const Vector3 preyAt = prey.at;
   const bool running = FlatDistance(preyAt, lastPreyAt_) > kStanding;
   lastPreyAt_ = preyAt;
   // The attack reaches round the attack point, a little ahead of the morvak.
-  GameObject* point = view_.FieldObject(controller_, "AttackPoint");
-  const Vector3 from = (point ? point : player)->transform()->position();
-  const float distance = FlatDistance(player->transform()->position(), preyAt);
-  if (FlatDistance(from, preyAt) < kReach) {
+  const float distance = FlatDistance(f.playerAt, preyAt);
+  if (FlatDistance(f.attackFrom, preyAt) < kReach) {
     // In reach: strike, and keep up with prey on the run; prey that stands is faced at a
     // walk (or from where the morvak stands when on top of it).
     if (running)
@@ -362,39 +443,43 @@ void LevelBot::Fight(const Animal& prey) {
       SteerTo(preyAt, 0.2f);
     else
       Release();
-    ClickEvery(view_.ButtonCalling(kInput, "Action", "Attack"), kClickEvery);
+    ClickEvery(f.attack, kClickEvery);
     return;
   }
   // A long way behind the prey: sprint (the game stops it when stamina runs out).
   sprintWanted_ = distance > kSprintFrom;
   // Near prey that stands, walk so as not to run past it; prey on the run is run after.
-  SteerTo(preyAt, distance < kSlowDown && !running ? 0.45f : 1.0f);
+  SteerTo(preyAt, distance < slowDown_ && !running ? 0.45f : 1.0f);
 }
 
-void LevelBot::EatMeat(GameObject* meat) {
-  SetGoal(meat, "meat");
-  const std::string button = ButtonOn(view_.FieldObject(controller_, "EatMeatButton"));
+void LevelBot::EatMeat(const Place& meat) {
+  SetGoal(meat.object.get(), "meat");
+  const std::string& button = frame_->eatMeat;
   if (!button.empty()) {
     // Inside the piece's trigger: stand and eat.
     Release();
     ClickEvery(button, kClickEvery);
     return;
   }
-  SteerTo(meat->transform()->position(), 1.0f);
+  SteerTo(meat.at, 1.0f);
 }
 
-void LevelBot::EatCarcass(GameObject* carcass) {
-  SetGoal(carcass, "carcass");
-  GameObject* player = player_.get();
-  const Vector3 to = carcass->transform()->position();
-  if (FlatDistance(player->transform()->position(), to) > kEatDistance) {
-    SteerTo(to, FlatDistance(player->transform()->position(), to) < kSlowDown ? 0.45f : 1.0f);
+void LevelBot::EatCarcass(const Animal& carcass) {
+  SetGoal(carcass.object.get(), "carcass");
+  const Vector3 at = frame_->playerAt;
+  const Vector3 to = carcass.at;
+  if (FlatDistance(at, to) > kEatDistance) {
+    SteerTo(to, FlatDistance(at, to) < slowDown_ ? 0.45f : 1.0f);
     return;
   }
   Release();
   // The eat button shows at the next scan of the animals round the morvak (once a second).
-  const std::string button = ButtonOn(view_.FieldObject(manager_, "EatButton"));
-  if (!button.empty()) ClickEvery(button, 1.0f);
+  const std::string& button = frame_->eat;
+  if (!button.empty()) {
+    eatingCarcass_ = carcass.object;
+    eatingKind_ = carcass.kind;
+    ClickEvery(button, 1.0f);
+  }
 }
 
 void LevelBot::StandAmong() {
@@ -404,18 +489,17 @@ void LevelBot::StandAmong() {
     Release();
     return;
   }
-  SetGoal(a->object, a->kind.c_str());
-  const Vector3 to = a->object->transform()->position();
-  if (FlatDistance(player_->transform()->position(), to) > kStandDistance &&
-      now() - goalSince_ < 60)
+  SetGoal(a->object.get(), a->kind.c_str());
+  const Vector3 to = a->at;
+  if (FlatDistance(frame_->playerAt, to) > kStandDistance && now() - goalSince_ < 60)
     SteerTo(to, 1.0f);
   else
     Release();
 }
 
 void LevelBot::SteerTo(Vector3 to, float amount) {
-  GameObject* player = player_.get();
-  const Vector3 at = player->transform()->position();
+  StopLooking();
+  const Vector3 at = frame_->playerAt;
   // Headway: every few seconds, has the morvak moved? If not, steer round to one side.
   if (!joystickHeld_) {
     checkPosition_ = at;
@@ -434,17 +518,23 @@ void LevelBot::SteerTo(Vector3 to, float amount) {
     Release();
     return;
   }
+  // A hand is not exact: the aim wanders a few degrees, anew every half second or so.
+  if (now() >= nextAim_) {
+    aimOffset_ = Vary(-6, 6);
+    nextAim_ = now() + Vary(0.3f, 0.8f);
+  }
+  {
+    const float a = aimOffset_ * Mathf::Deg2Rad;
+    wanted = {wanted.x * std::cos(a) + wanted.z * std::sin(a), 0,
+              -wanted.x * std::sin(a) + wanted.z * std::cos(a)};
+  }
   if (now() < sidestepUntil_) {
     const float a = kSidestepAngle * Mathf::Deg2Rad * static_cast<float>(sidestepSide_);
     wanted = {wanted.x * std::cos(a) + wanted.z * std::sin(a), 0,
               -wanted.x * std::sin(a) + wanted.z * std::cos(a)};
   }
   // The joystick is read against the camera's heading over the ground.
-  Vector3 forward = Vector3::forward();
-  if (GameObject* cam = host_.world().FindWithTag("MainCamera")) {
-    const Vector3 f = Flat(cam->transform()->forward()).normalized();
-    if (f != Vector3{}) forward = f;
-  }
+  const Vector3 forward = frame_->cameraForward;
   const Vector3 right = Vector3::Cross(Vector3::up(), forward);
   const float x = Vector3::Dot(wanted, right) * amount, y = Vector3::Dot(wanted, forward) * amount;
   std::string why;
@@ -468,28 +558,21 @@ void LevelBot::ClickEvery(const std::string& path, float every) {
   if (!host_.Click(path, why)) Trace("click " + path + ": " + why);
 }
 
-std::string LevelBot::ButtonOn(GameObject* go) const {
-  if (!go || !go->activeInHierarchy()) return {};
-  if (go->GetComponent<Button>()) return go->Path();
-  if (Button* b = go->GetComponentInChildren<Button>()) return b->gameObject()->Path();
-  return {};
-}
-
 void LevelBot::SetGoal(GameObject* go, const char* what) {
   if (goalObject_.get() != go || goalWhat_ != what) {
     goalObject_ = go;
     goalWhat_ = what;
     goalSince_ = now();
     Trace(std::string("goal: ") + what);
-  } else if (go && now() - goalSince_ > kGiveUpAfter && style_ == Style::Hunt) {
+  } else if (go && now() - goalSince_ > giveUpAfter_ && style_ == Style::Hunt) {
     // Chased too long: another animal may be easier; this one is tried again later.
     givenUp_.emplace_back(go, now() + kGiveUpFor);
     Trace("giving up on " + goalWhat_ + " for a while");
     goalObject_ = nullptr;
   }
-  if (trace_ && now() >= nextTrace_ && player_) {
+  if (trace_ && now() >= nextTrace_ && frame_) {
     nextTrace_ = now() + 1;
-    const Vector3 p = player_->transform()->position();
+    const Vector3 p = frame_->playerAt;
     char buf[200];
     std::snprintf(buf, sizeof buf, "at (%.1f, %.1f) health %.2f goal %s", p.x, p.z, health_,
                   goalWhat_.c_str());

@@ -19,15 +19,25 @@
 // The stand-still style walks up to the nearest aggressive animal and then does nothing (in a
 // race, where there is none, it waits at the start while the rival runs).
 //
+// What it knows comes from a Sight: the whole world, or (the player's view) only what the
+// screen and the minimap show, a reaction time late; what it knows of places and animals out
+// of sight is where it saw them last, and with nothing to go for it looks round with the touch
+// pad and roams. Its own play varies with its seed: its reaction time, its aim, which side it
+// steers round an obstacle and how long it chases one animal.
+//
 // Decide() holds these needs in order, each a step that acts and returns or passes on; a new
 // kind of task is one more step there, reading what it needs by tag or registered field as
 // the others read animals, meat and places.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bot/Sight.h"
 #include "bot/WorldView.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -53,8 +63,10 @@ struct LevelResult {
 
 struct BotOptions {
   Style style = Style::Hunt;
-  bool trace = false;     // print each decision and, once a second, what the bot sees
-  float eatBelow = 0.4f;  // health (0..1) under which the morvak goes to eat a carcass
+  View view = View::World;
+  std::uint32_t seed = 1;  // varies the bot's own play
+  bool trace = false;      // print each decision and, once a second, what the bot sees
+  float eatBelow = 0.4f;   // health (0..1) under which the morvak goes to eat a carcass
 };
 
 class LevelBot {
@@ -65,53 +77,56 @@ class LevelBot {
   // store keys and the level scene, and plays it for at most `limitSeconds` of game time.
   // One bot plays one level.
   LevelResult Play(const std::string& mode, int level, float limitSeconds);
+  // Plays the level scene that is loaded (reached through the menus) until its result scene
+  // or `limitSeconds` of game time.
+  LevelResult PlayLoaded(float limitSeconds);
+  // The kinds of the carcasses the morvak ate to the end, and how many of each.
+  const std::map<std::string, int>& eaten() const { return eaten_; }
 
  private:
-  struct Slot {
-    std::string prey;  // "" counts meals (slot 1)
-    int target = 0, status = 0;
-    bool open() const { return status < target; }
-  };
-  // A live or dead animal as the bot sees it.
-  struct Animal {
-    platform::GameObject* object = nullptr;
-    std::string kind;
-    bool alive = false, aggressive = false;
-  };
+  using Slot = SeenSlot;
+  using Animal = SeenAnimal;
+  using Place = SeenPlace;
 
   void Think();
   void Decide();
   // Holds the sprint key while sprintWanted_ (the key of the HUD's sprint button).
   void ApplySprint();
   void ReadSlots();
-  void ReadAnimals();
+  // What the bot acts on: the frame a reaction time old, with what it remembers of places out
+  // of sight.
+  void ReadFrame();
+  // Looks round with the touch pad and roams, with nothing in sight to go for.
+  void Explore();
   // An animal that an open slot asks for.
   bool Wanted(const Animal& a) const;
   // Some slot has a target: the level is one of kills and meals.
   bool AnyTask() const;
-  // The nearest object with `tag` that is active in the scene, or null.
-  platform::GameObject* NearestTagged(const char* tag) const;
+  // The nearest place with `tag` seen or remembered, or null.
+  const Place* NearestTagged(const char* tag) const;
   // The carrying levels: to the prey tagged "PickUp", pick it up, drop it at the drop point.
   bool Carry();
   // To the way point showing, then the drop point, the finish or the finish line.
   bool Travel();
   bool GivenUp(const platform::GameObject* go) const;
   const Animal* Nearest(bool alive, bool wantedOnly, bool aggressiveOnly, float within) const;
-  platform::GameObject* NearestMeat() const;
+  const Place* NearestMeat() const;
   bool AggressiveNear(platform::Vector3 at, float within) const;
   void Fight(const Animal& prey);
-  void EatMeat(platform::GameObject* meat);
-  void EatCarcass(platform::GameObject* carcass);
+  void EatMeat(const Place& meat);
+  void EatCarcass(const Animal& carcass);
   void StandAmong();
   // Holds the joystick so that the morvak runs over the ground towards `to`, `amount` of the
   // way (0..1), steering round to one side while it makes no headway.
   void SteerTo(platform::Vector3 to, float amount);
   void Release();
+  // Lets go of the touch pad.
+  void StopLooking();
   // Clicks the button at `path`, at most once every `every` seconds of game time.
   void ClickEvery(const std::string& path, float every);
-  // The path of the button on `go` or on its first child that has one; "" when none shows.
-  std::string ButtonOn(platform::GameObject* go) const;
   void SetGoal(platform::GameObject* go, const char* what);
+  // A random number from `lo` to `hi`, from the bot's own seed.
+  float Vary(float lo, float hi);
   void Trace(const std::string& line) const;
 
   float now() const { return static_cast<float>(frames_) / 60.0f; }
@@ -119,8 +134,18 @@ class LevelBot {
   platform::ScenarioHost& host_;
   WorldView view_;
   Style style_;
+  View how_;
   bool trace_;
   float eatBelow_;
+  std::mt19937 random_;
+  Sight sight_;
+  const Frame* frame_ = nullptr;  // the frame acted on
+  // Places seen before and out of sight now, by tag; forgotten when the morvak gets there.
+  std::map<std::string, std::vector<Place>> remembered_;
+  std::vector<Animal> rememberedAnimals_;
+  std::map<std::string, int> eaten_;
+  platform::Ref<platform::GameObject> eatingCarcass_;
+  std::string eatingKind_;
 
   int frames_ = 0;
   platform::Ref<platform::GameObject> player_;
@@ -129,8 +154,13 @@ class LevelBot {
   platform::Component* input_ = nullptr;       // the action input (PersonelnputScript)
   std::vector<Slot> slots_;
   std::vector<Animal> animals_;
-  float health_ = 1;  // the morvak's health as the health bar shows it, 0..1
+  float health_ = 1;  // the morvak's health as the bot reads it, 0..1
   bool joystickHeld_ = false;
+  bool looking_ = false;  // the touch pad held
+  float exploreSince_ = -1;
+  float aimOffset_ = 0, nextAim_ = 0;  // degrees off the line to the goal, and until when
+  float slowDown_ = 3.5f;   // world units: nearer standing prey than this the morvak walks
+  float giveUpAfter_ = 40;  // seconds on one animal before trying another
   bool eating_ = false;
   bool sprintWanted_ = false;
   std::string sprintKey_;  // the key held down for sprinting, "" while none is

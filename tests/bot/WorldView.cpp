@@ -90,6 +90,13 @@ std::string WorldView::KeyOfButton(std::string_view buttonType, std::string_view
   return {};
 }
 
+std::string WorldView::ButtonOn(GameObject* go) const {
+  if (!go || !go->activeInHierarchy()) return {};
+  if (go->GetComponent<Button>()) return go->Path();
+  if (Button* b = go->GetComponentInChildren<Button>()) return b->gameObject()->Path();
+  return {};
+}
+
 bool WorldView::Shows(const std::string& path) const {
   if (path.empty()) return false;
   GameObject* go = world_.FindByPath(path);

@@ -42,6 +42,8 @@ class WorldView {
   // whose event field `event` calls `call` ("PersonelnputScript.Sprint"); "" when none.
   std::string KeyOfButton(std::string_view buttonType, std::string_view event,
                           std::string_view call) const;
+  // The path of the button on `go` or on its first child that has one; "" when none shows.
+  std::string ButtonOn(platform::GameObject* go) const;
   // True when the object at `path` is active in the hierarchy.
   bool Shows(const std::string& path) const;
 

@@ -10,14 +10,16 @@
 //   frames N                        run N frames (at most 216000, an hour)
 //   seconds S                       run frames until S seconds of unscaled time have passed
 //                                   (at most 3600)
-//   click PATH                      click the button at PATH as a pointer would (an inactive
-//                                   or non-interactable one is ignored, with a log line)
+//   click PATH                      click the button at PATH as a pointer would (an inactive,
+//                                   non-interactable or covered one is ignored, with a log
+//                                   line)
 //   call TYPE.METHOD [ARG]          call a registered method on the first live behaviour
 //                                   of TYPE that is active and enabled (the first live one
 //                                   only when none is)
 //   call PATH TYPE.METHOD [ARG]     ... on the behaviour of that type on the object at PATH
 //   key-down KEY | key-up KEY       press or release a key (Escape, LeftShift, W ...)
-//   joystick X Y | touchpad X Y     hold a touch control at that value (0 0 releases it)
+//   joystick X Y | touchpad X Y     hold a touch control at that value (0 0 releases it); a
+//                                   control under a panel is not reached, with a log line
 //   steer X Z                       hold the joystick so that it points along the world's
 //                                   direction (X, Z) over the ground: before every frame the
 //                                   stick is turned to the camera's heading as it is then, as a
@@ -60,11 +62,13 @@ class ScenarioHost {
   // Runs one frame of 1/60 s (and draws it when rendering).
   virtual void Frame() = 0;
   // Clicks the button at `path`; false with `why` when there is no such button. A click that
-  // is ignored (inactive, not interactable) is not a failure: it returns true and logs.
+  // is ignored (inactive, not interactable, covered by something drawn over it) is not a
+  // failure: it returns true and logs.
   virtual bool Click(const std::string& path, std::string& why) = 0;
   // Presses or releases a key by name; false for an unknown name.
   virtual bool Key(const std::string& name, bool down) = 0;
-  // Holds the touch control "Joystick" or "Touchpad"; (0, 0) releases it.
+  // Holds the touch control "Joystick" or "Touchpad"; (0, 0) releases it. One under a panel
+  // is not reached: true, with a log line.
   virtual bool TouchControl(const std::string& control, float x, float y, std::string& why) = 0;
   // The text of the label at `path`; false when there is none.
   virtual bool LabelText(const std::string& path, std::string& text) = 0;

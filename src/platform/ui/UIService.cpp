@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputService.h"
+#include "platform/input/TouchControl.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Minimap.h"
@@ -34,6 +36,37 @@ Selectable* ControlAbove(GameObject* go) {
     for (Selectable* s : t->gameObject()->GetComponents<Selectable>())
       if (s->isActiveAndEnabled()) return s;
   return nullptr;
+}
+
+// The control a click by path means, or why there is none to press (logged).
+UIService::ClickResult ClickTarget(World& world, const std::string& objectPath, GameObject*& go,
+                                   Selectable*& control) {
+  using ClickResult = UIService::ClickResult;
+  go = world.FindByPath(objectPath);
+  if (!go) go = world.Find(objectPath);
+  if (!go) {
+    Debug::LogError("click " + objectPath + " failed: no such object");
+    return ClickResult::NoSuchObject;
+  }
+  control = nullptr;
+  for (Selectable* s : go->GetComponents<Selectable>())
+    if (s->HasClickAction()) {
+      control = s;
+      break;
+    }
+  if (!control) {
+    Debug::LogError("click " + objectPath + " failed: no button on that object");
+    return ClickResult::NoButton;
+  }
+  if (!control->isActiveAndEnabled()) {
+    Debug::Log("click " + objectPath + " ignored: inactive");
+    return ClickResult::Inactive;
+  }
+  if (!control->interactable) {
+    Debug::Log("click " + objectPath + " ignored: not interactable");
+    return ClickResult::NotInteractable;
+  }
+  return ClickResult::Clicked;
 }
 
 }  // namespace
@@ -144,41 +177,69 @@ const char* UIService::Describe(ClickResult result) {
       return "inactive";
     case ClickResult::NotInteractable:
       return "not interactable";
+    case ClickResult::Covered:
+      return "covered";
   }
   return "?";
 }
 
 UIService::ClickResult UIService::TryClick(const std::string& objectPath) {
-  GameObject* go = world_.FindByPath(objectPath);
-  if (!go) go = world_.Find(objectPath);
-  if (!go) {
-    Debug::LogError("click " + objectPath + " failed: no such object");
-    return ClickResult::NoSuchObject;
-  }
+  GameObject* go = nullptr;
   Selectable* control = nullptr;
-  for (Selectable* s : go->GetComponents<Selectable>())
-    if (s->HasClickAction()) {
-      control = s;
-      break;
-    }
-  if (!control) {
-    Debug::LogError("click " + objectPath + " failed: no button on that object");
-    return ClickResult::NoButton;
-  }
-  if (!control->isActiveAndEnabled()) {
-    Debug::Log("click " + objectPath + " ignored: inactive");
-    return ClickResult::Inactive;
-  }
-  if (!control->interactable) {
-    Debug::Log("click " + objectPath + " ignored: not interactable");
-    return ClickResult::NotInteractable;
-  }
+  if (ClickResult r = ClickTarget(world_, objectPath, go, control); r != ClickResult::Clicked)
+    return r;
   const Vector2 centre = RectLayout::ScreenRectOf(go, screen_).center();
   Ref<Selectable> keep(control);
   control->OnPointerDown(centre, screen_);
   if (keep) control->OnPointerUp(centre, screen_);
   if (keep && control->IsInteractable()) control->OnPointerClick();
   return ClickResult::Clicked;
+}
+
+UIService::ClickResult UIService::TryTap(const std::string& objectPath, int pointerId) {
+  GameObject* go = nullptr;
+  Selectable* control = nullptr;
+  if (ClickResult r = ClickTarget(world_, objectPath, go, control); r != ClickResult::Clicked)
+    return r;
+  const Vector2 centre = RectLayout::ScreenRectOf(go, screen_).center();
+  if (ControlAt(centre) != control) {
+    Debug::Log("click " + objectPath + " ignored: covered by " + HitPath(centre));
+    return ClickResult::Covered;
+  }
+  PointerDown(pointerId, centre);
+  PointerUp(pointerId, centre);
+  return ClickResult::Clicked;
+}
+
+void UIService::PlaceTouchControls(Vector2 screen) const {
+  for (const char* name : {"Joystick", "Touchpad"}) {
+    TouchControl* c = TouchControl::Find(name);
+    if (!c) continue;
+    if (c->GetComponent<RectLayout>() && Canvas::RootOf(c->gameObject())) {
+      const Rect r = RectLayout::ScreenRectOf(c->gameObject(), screen);
+      c->areaPosition = r.min();
+      c->areaSize = r.size();
+    } else if ((c->areaSize.x <= 0 || c->areaSize.y <= 0) && std::string_view(name) == "Touchpad") {
+      c->areaPosition = {screen.x * 0.5f, 0};
+      c->areaSize = {screen.x * 0.5f, screen.y};
+    }
+  }
+}
+
+TouchControl* UIService::TouchControlAt(Vector2 position) const {
+  const Graphic* hit = Raycast(position);
+  for (const char* name : {"Joystick", "Touchpad"}) {
+    TouchControl* c = TouchControl::Find(name);
+    if (!c || !c->isActiveAndEnabled() || !c->Contains(position)) continue;
+    if (hit && !hit->transform()->IsChildOf(c->transform())) continue;
+    return c;
+  }
+  return nullptr;
+}
+
+std::string UIService::HitPath(Vector2 position) const {
+  const Graphic* hit = Raycast(position);
+  return hit ? hit->gameObject()->Path() : std::string("nothing");
 }
 
 void UIService::Track(Behaviour* behaviour, UIAnimated* animated) {

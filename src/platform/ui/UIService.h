@@ -33,6 +33,7 @@ class Graphic;
 class Selectable;
 class Minimap;
 class MinimapIcon;
+class TouchControl;
 
 // A UI component that the service advances every frame while it is active and enabled.
 class UIAnimated {
@@ -48,7 +49,7 @@ class UIAnimated {
 
 class UIService : public Service {
  public:
-  enum class ClickResult { Clicked, NoSuchObject, NoButton, Inactive, NotInteractable };
+  enum class ClickResult { Clicked, NoSuchObject, NoButton, Inactive, NotInteractable, Covered };
 
   struct DrawItem {
     Graphic* graphic;
@@ -82,6 +83,26 @@ class UIService : public Service {
   // considered: the path names the button to press. An unknown path or an object without a
   // button logs an error.
   ClickResult TryClick(const std::string& objectPath);
+  // Taps the button (or toggle) on the object at `objectPath` as a finger would: a press and
+  // a release at the centre of its screen rectangle, through the same hit test and routing as
+  // any pointer (PointerDown, PointerUp with `pointerId`). Inactive and not interactable
+  // controls are ignored as by TryClick; a control that a press there does not reach (a panel
+  // or card drawn over it) is not pressed either, with the log line
+  // "click <path> ignored: covered by <path of what is hit>" and Covered.
+  ClickResult TryTap(const std::string& objectPath, int pointerId = -1);
+
+  // The on-screen touch controls ("Joystick", "Touchpad") answer to their HUD rectangle on a
+  // screen of `screen` pixels; one without a layout keeps the area its content gives, and a
+  // touch pad with none takes the right half. The front end calls this every frame with its
+  // drawable size, a headless driver before it touches.
+  void PlaceTouchControls(Vector2 screen) const;
+  // The touch control that a finger going down at `position` drags: the joystick first, then
+  // the touch pad, whose area holds the position, unless another part of the UI is hit there
+  // first (a button over the touch pad's half of the screen). Null when none.
+  TouchControl* TouchControlAt(Vector2 position) const;
+  // What a press at `position` hits, for log lines: the path of the top-most raycast target,
+  // or "nothing".
+  std::string HitPath(Vector2 position) const;
   // True when the click was delivered.
   bool Click(const std::string& objectPath) { return TryClick(objectPath) == ClickResult::Clicked; }
   static const char* Describe(ClickResult result);

@@ -4,16 +4,11 @@
 #include <SDL.h>  // events, keyboard codes, game controllers
 
 #include <cmath>
-#include <string_view>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/input/TouchControl.h"
-#include "platform/input/TouchPad.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/RectLayout.h"
 #include "platform/ui/UIService.h"
 #include "platform/window/Window.h"
 
@@ -131,22 +126,9 @@ int DesktopInput::FingerId(std::int64_t sdlFinger) {
 }
 
 void DesktopInput::BeginFrame(Window& window) {
-  // A touch control laid out on the HUD answers to its rectangle there; one without a layout
-  // keeps the area its content gives, and a touch pad with none takes the right half.
   const Vector2 screen{static_cast<float>(window.drawableWidth()),
                        static_cast<float>(window.drawableHeight())};
-  for (const char* name : {"Joystick", "Touchpad"}) {
-    TouchControl* c = TouchControl::Find(name);
-    if (!c) continue;
-    if (c->GetComponent<RectLayout>() && Canvas::RootOf(c->gameObject())) {
-      Rect r = RectLayout::ScreenRectOf(c->gameObject(), screen);
-      c->areaPosition = r.min();
-      c->areaSize = r.size();
-    } else if ((c->areaSize.x <= 0 || c->areaSize.y <= 0) && std::string_view(name) == "Touchpad") {
-      c->areaPosition = {screen.x * 0.5f, 0};
-      c->areaSize = {screen.x * 0.5f, screen.y};
-    }
-  }
+  if (const UIService* ui = world_.FindService<UIService>()) ui->PlaceTouchControls(screen);
   // The right stick looks about through the touch pad while no finger is on it.
   TouchControl* pad = TouchControl::Find("Touchpad");
   if (!pad || pad->isDragging()) return;
@@ -160,22 +142,14 @@ void DesktopInput::BeginFrame(Window& window) {
 }
 
 void DesktopInput::Press(int finger, Vector2 pos) {
-  // The joystick first (its own area), then the touch pad; a press on another part of the UI
-  // (a button over the touch pad's half of the screen) is the UI's, not the control's.
+  // The control the UI's hit test gives (a press on another part of the UI is the UI's),
+  // unless another finger drags it already.
   const UIService* ui = world_.FindService<UIService>();
-  const Graphic* hit = ui ? ui->Raycast(pos) : nullptr;
-  for (const char* name : {"Joystick", "Touchpad"}) {
-    TouchControl* c = TouchControl::Find(name);
-    if (!c) continue;
-    if (hit && !hit->transform()->IsChildOf(c->transform())) continue;
-    bool taken = false;
-    for (auto& [f, ref] : drags_)
-      if (ref.get() == c) taken = true;
-    if (!taken && c->BeginDrag(pos)) {
-      drags_[finger] = c;
-      return;
-    }
-  }
+  TouchControl* c = ui ? ui->TouchControlAt(pos) : nullptr;
+  if (!c) return;
+  for (auto& [f, ref] : drags_)
+    if (ref.get() == c) return;
+  if (c->BeginDrag(pos)) drags_[finger] = c;
 }
 
 void DesktopInput::Move(int finger, Vector2 pos) {

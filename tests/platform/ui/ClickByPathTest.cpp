@@ -1,5 +1,6 @@
 // The test driver's click by object path: delivered like a pointer's click, or ignored with
-// a log line when the button is inactive or not interactable.
+// a log line when the button is inactive or not interactable; and the tap by path, which a
+// panel drawn over the button stops as it stops a finger.
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
@@ -72,6 +73,71 @@ TEST_F(ClickByPath, ACoveringPanelDoesNotStopIt) {
   ImageBox("Cover", {0, 0}, {1280, 720});  // drawn over the pause panel
   EXPECT_TRUE(ui().Click("Canvas/PausePanel/Resume"));
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ClickByPath, ATapReachesOnlyWhatAFingerThereWouldReach) {
+  struct Case {
+    const char* name;
+    // What lies over the button; null for nothing.
+    GameObject* (*cover)(ClickByPath& t);
+    UIService::ClickResult result;
+    const char* logLine;  // "" for none
+  };
+  const Case cases[] = {
+      {"nothing over it", nullptr, UIService::ClickResult::Clicked, ""},
+      {"a card over the whole screen",
+       [](ClickByPath& t) {
+         return t.ImageBox("Card", {0, 0}, {1280, 720})->gameObject();
+       },
+       UIService::ClickResult::Covered,
+       "click Canvas/PausePanel/Resume ignored: covered by Canvas/Card"},
+      {"a card over its centre only",
+       [](ClickByPath& t) {
+         return t.ImageBox("Card", {590, 330}, {20, 20})->gameObject();
+       },
+       UIService::ClickResult::Covered,
+       "click Canvas/PausePanel/Resume ignored: covered by Canvas/Card"},
+      {"a card beside it",
+       [](ClickByPath& t) {
+         return t.ImageBox("Card", {0, 0}, {400, 720})->gameObject();
+       },
+       UIService::ClickResult::Clicked, ""},
+      {"a card that lets the pointer through",
+       [](ClickByPath& t) {
+         Image* card = t.ImageBox("Card", {0, 0}, {1280, 720});
+         card->raycastTarget = false;
+         return card->gameObject();
+       },
+       UIService::ClickResult::Clicked, ""},
+      {"a button of its own over it",
+       [](ClickByPath& t) {
+         return t.ButtonBox("Other", {550, 310}, {100, 60})->gameObject();
+       },
+       UIService::ClickResult::Covered,
+       "click Canvas/PausePanel/Resume ignored: covered by Canvas/Other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* cover = c.cover ? c.cover(*this) : nullptr;
+    Debug::ClearLines();
+    clicks = 0;
+    EXPECT_EQ(ui().TryTap("Canvas/PausePanel/Resume"), c.result);
+    EXPECT_EQ(clicks, c.result == UIService::ClickResult::Clicked ? 1 : 0);
+    EXPECT_FALSE(resume->pressed());
+    if (*c.logLine) {
+      EXPECT_TRUE(w.logged(c.logLine)) << w.log();
+    }
+    if (cover) cover->SetActive(false);
+  }
+}
+
+TEST_F(ClickByPath, ATapIgnoresWhatAClickIgnores) {
+  resume->interactable = false;
+  EXPECT_EQ(ui().TryTap("Canvas/PausePanel/Resume"), UIService::ClickResult::NotInteractable);
+  panel->SetActive(false);
+  EXPECT_EQ(ui().TryTap("Canvas/PausePanel/Resume"), UIService::ClickResult::Inactive);
+  EXPECT_EQ(ui().TryTap("Canvas/PausePanel/Menu"), UIService::ClickResult::NoSuchObject);
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(ClickByPath, ClickingAToggleTurnsItOver) {
