@@ -20,6 +20,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
+#include "platform/nav/NavMeshCache.h"
+#include "platform/nav/NavMeshService.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Display.h"
 #include "platform/runner/ScenarioRunner.h"
@@ -181,6 +183,8 @@ int main(int argc, char** argv) {
           ? cl.seed
           : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   OpenStore(cl);
+  // A level's navigation mesh is built once for its content and read back on later loads.
+  NavMeshService::SetDefaultCacheFolder(UserNavMeshCacheFolder());
 
   World world;
   InstallSceneProvider(world);

@@ -16,14 +16,17 @@
 #include "platform/nav/NavMeshService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshCache.h"
 
 // Detour: the mesh queries (nearest point, path search) and the crowd that steers agents.
 #include "DetourCommon.h"
@@ -160,7 +163,15 @@ struct NavMeshService::Impl {
   }
 };
 
-NavMeshService::NavMeshService(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
+namespace {
+std::string& DefaultCacheFolder() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+NavMeshService::NavMeshService(World& world)
+    : cacheFolder(DefaultCacheFolder()), world_(world), impl_(std::make_unique<Impl>()) {}
 
 NavMeshService::~NavMeshService() {
   for (NavMeshAgent* a : agents_) {
@@ -186,10 +197,39 @@ void NavMeshService::EnsureBuilt() {
   if (!built_) Build();
 }
 
+void NavMeshService::SetDefaultCacheFolder(std::string folder) {
+  DefaultCacheFolder() = std::move(folder);
+}
+
 bool NavMeshService::Build(const NavMeshGeometry& geometry) {
   built_ = true;
   std::string error;
-  DetourMeshPtr mesh = BuildNavMesh(geometry, settings, stats_, error);
+  DetourMeshPtr mesh;
+  NavMeshCacheKey key;
+  const bool caching = !cacheFolder.empty() && !geometry.empty();
+  if (caching) {
+    const auto started = std::chrono::steady_clock::now();
+    key = NavMeshCacheKeyOf(geometry, settings);
+    std::string problem;
+    NavMeshBuildStats cached;
+    mesh = LoadCachedNavMesh(cacheFolder, key, cached, problem);
+    if (mesh) {
+      stats_ = cached;
+      stats_.fromCache = true;
+      stats_.milliseconds = std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - started)
+                                .count();
+    } else if (!problem.empty()) {
+      Debug::LogWarning("Navigation mesh cache: " + problem + "; building the mesh again");
+    }
+  }
+  if (!mesh) {
+    stats_ = {};
+    mesh = BuildNavMesh(geometry, settings, stats_, error);
+    std::string saveError;
+    if (mesh && caching && !SaveCachedNavMesh(cacheFolder, key, *mesh, stats_, saveError))
+      Debug::LogWarning("Navigation mesh cache: " + saveError + "; the mesh is built each time");
+  }
   if (!error.empty())
     Debug::LogError("Navigation mesh: " + error + "; agents stand still");
   else if (!mesh && !geometry.empty())
