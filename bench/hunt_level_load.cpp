@@ -29,7 +29,7 @@ constexpr float kFrame = 1.0f / 60.0f;  // seconds per frame
 constexpr int kLoads = 5;
 
 struct Load {
-  double ms = -1;      // the switch and the first frame, wall clock
+  double ms = -1;       // the switch and the first frame, wall clock
   bool cached = false;  // the mesh was read from the cache
 };
 

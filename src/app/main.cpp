@@ -69,8 +69,9 @@ std::string SceneNames() {
   return out.empty() ? "none (is the assets folder there?)" : out;
 }
 
-// Real-time loop: one frame per display refresh (vsync) or per 1/60 s when headless.
-int RunGame(World& world, bool rendering) {
+// Real-time loop: one frame per display refresh (vsync) or per 1/60 s when headless. With
+// `reportFirstFrame`, says on stdout when the first frame is on the screen.
+int RunGame(World& world, bool rendering, bool reportFirstFrame) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kHeadlessFrame = std::chrono::microseconds(16667);
   auto last = Clock::now();
@@ -81,6 +82,11 @@ int RunGame(World& world, bool rendering) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     world.Step(dt);
+    if (reportFirstFrame && display && display->framesPresented() > 0) {
+      std::printf("first frame presented\n");
+      std::fflush(stdout);
+      reportFirstFrame = false;
+    }
     if (!rendering) std::this_thread::sleep_until(now + kHeadlessFrame);
   }
   return 0;
@@ -108,12 +114,14 @@ bool OpenWindowAndSound(World& world, const morvak::CommandLine& cl) {
                  displayError.c_str());
     return false;
   }
-  auto mixer = std::make_unique<SdlMixerAudioBackend>();
-  std::string audioError;
-  if (mixer->Open(audioError))
-    world.GetService<AudioService>().SetOutput(std::move(mixer));
-  else
+  // The sound card opens beside the first frames, not before them.
+  world.GetService<AudioService>().SetOutputWhenOpen([]() -> std::unique_ptr<AudioBackend> {
+    auto mixer = std::make_unique<SdlMixerAudioBackend>();
+    std::string audioError;
+    if (mixer->Open(audioError)) return mixer;
     Debug::LogWarning("No sound: " + audioError);
+    return nullptr;
+  });
   return true;
 }
 
@@ -202,5 +210,5 @@ int main(int argc, char** argv) {
   if (!cl.script.empty()) return RunScenario(world, cl, scenario, rendering);
   if (!LoadFirstScene(world, FirstScene(world, cl))) return 1;
   if (!cl.screenshot.empty()) return TakeScreenshot(world, cl);
-  return RunGame(world, rendering);
+  return RunGame(world, rendering, cl.reportFirstFrame);
 }

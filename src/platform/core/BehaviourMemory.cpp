@@ -49,7 +49,7 @@ struct Arena {
     }
     if (bump[c] == nullptr || static_cast<std::size_t>(end[c] - bump[c]) < slot) {
       // Blocks start on a cache line, so a behaviour of 64 bytes takes exactly one.
-      void* block = ::operator new(kBlock, std::align_val_t{64});
+      void* block = ::operator new (kBlock, std::align_val_t{64});
       blocks.push_back(block);
       bump[c] = static_cast<char*>(block);
       end[c] = bump[c] + kBlock;

@@ -128,9 +128,9 @@ NavMeshCacheKey NavMeshCacheKeyOf(const NavMeshGeometry& geometry,
   h.Word(sizeof(dtPolyRef));
   h.Word(sizeof(void*));
   // Every setting but the thread count, which never changes the mesh.
-  for (float f : {settings.agentRadius, settings.agentHeight, settings.agentClimb,
-                  settings.agentSlope, settings.cellSize, settings.cellHeight,
-                  settings.minRegionArea})
+  for (float f :
+       {settings.agentRadius, settings.agentHeight, settings.agentClimb, settings.agentSlope,
+        settings.cellSize, settings.cellHeight, settings.minRegionArea})
     h.Float(f);
   h.Word(static_cast<std::uint64_t>(settings.tileCells));
   h.Word(geometry.terrains.size());
@@ -144,9 +144,9 @@ NavMeshCacheKey NavMeshCacheKeyOf(const NavMeshGeometry& geometry,
   h.Word(geometry.solids.size());
   for (const auto& s : geometry.solids) {
     h.Word(static_cast<std::uint64_t>(s.kind));
-    for (float f : {s.position.x, s.position.y, s.position.z, s.rotation.x, s.rotation.y,
-                    s.rotation.z, s.rotation.w, s.halfExtents.x, s.halfExtents.y, s.halfExtents.z,
-                    s.radius, s.halfHeight})
+    for (float f :
+         {s.position.x, s.position.y, s.position.z, s.rotation.x, s.rotation.y, s.rotation.z,
+          s.rotation.w, s.halfExtents.x, s.halfExtents.y, s.halfExtents.z, s.radius, s.halfHeight})
       h.Float(f);
     h.Word(static_cast<std::uint64_t>(s.axis));
   }
@@ -196,8 +196,8 @@ DetourMeshPtr LoadCachedNavMesh(const std::string& folder, const NavMeshCacheKey
   r.Get(fileKey.a);
   r.Get(fileKey.b);
   if (!r.isShort() && !(fileKey == key)) return bad("stale (made for other geometry)");
-  for (float* f : {&params.orig[0], &params.orig[1], &params.orig[2], &params.tileWidth,
-                   &params.tileHeight})
+  for (float* f :
+       {&params.orig[0], &params.orig[1], &params.orig[2], &params.tileWidth, &params.tileHeight})
     r.Get(*f);
   r.Get(params.maxTiles);
   r.Get(params.maxPolys);
@@ -217,7 +217,8 @@ DetourMeshPtr LoadCachedNavMesh(const std::string& folder, const NavMeshCacheKey
     auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
     if (!copy) return bad("out of memory");
     std::memcpy(copy, data, size);
-    if (dtStatusFailed(mesh->addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+    if (dtStatusFailed(
+            mesh->addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
       dtFree(copy);
       return bad("damaged (tile " + std::to_string(i) + ")");
     }
@@ -227,8 +228,8 @@ DetourMeshPtr LoadCachedNavMesh(const std::string& folder, const NavMeshCacheKey
   return mesh;
 }
 
-bool SaveCachedNavMesh(const std::string& folder, const NavMeshCacheKey& key,
-                       const dtNavMesh& mesh, const NavMeshBuildStats& stats, std::string& error) {
+bool SaveCachedNavMesh(const std::string& folder, const NavMeshCacheKey& key, const dtNavMesh& mesh,
+                       const NavMeshBuildStats& stats, std::string& error) {
   namespace fs = std::filesystem;
   std::vector<const dtMeshTile*> tiles;
   for (int i = 0; i < mesh.getMaxTiles(); ++i)
@@ -239,8 +240,8 @@ bool SaveCachedNavMesh(const std::string& folder, const NavMeshCacheKey& key,
   Put(out, kNavMeshCacheFormat);
   Put(out, key.a);
   Put(out, key.b);
-  for (float f : {params.orig[0], params.orig[1], params.orig[2], params.tileWidth,
-                  params.tileHeight})
+  for (float f :
+       {params.orig[0], params.orig[1], params.orig[2], params.tileWidth, params.tileHeight})
     Put(out, f);
   Put(out, static_cast<std::int32_t>(params.maxTiles));
   Put(out, static_cast<std::int32_t>(params.maxPolys));

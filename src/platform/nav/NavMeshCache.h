@@ -48,7 +48,7 @@ DetourMeshPtr LoadCachedNavMesh(const std::string& folder, const NavMeshCacheKey
                                 NavMeshBuildStats& stats, std::string& problem);
 
 // Stores `mesh` under `key`; false with `error` set when the folder or file cannot be written.
-bool SaveCachedNavMesh(const std::string& folder, const NavMeshCacheKey& key,
-                       const dtNavMesh& mesh, const NavMeshBuildStats& stats, std::string& error);
+bool SaveCachedNavMesh(const std::string& folder, const NavMeshCacheKey& key, const dtNavMesh& mesh,
+                       const NavMeshBuildStats& stats, std::string& error);
 
 }  // namespace platform

@@ -216,9 +216,9 @@ bool NavMeshService::Build(const NavMeshGeometry& geometry) {
     if (mesh) {
       stats_ = cached;
       stats_.fromCache = true;
-      stats_.milliseconds = std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - started)
-                                .count();
+      stats_.milliseconds =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+              .count();
     } else if (!problem.empty()) {
       Debug::LogWarning("Navigation mesh cache: " + problem + "; building the mesh again");
     }

@@ -322,7 +322,8 @@ TEST(InvokeTest, ManyRepeatingCallsEachKeepTheirRate) {
     counters.back()->InvokeRepeating("Tick", 0.1f, 0.1f);
   }
   for (int i = 0; i < 100; ++i)
-    counters[static_cast<size_t>(i) * 97]->Invoke("Tock", 0.05f + 0.01f * static_cast<float>(i % 7));
+    counters[static_cast<size_t>(i) * 97]->Invoke("Tock",
+                                                  0.05f + 0.01f * static_cast<float>(i % 7));
   w.advance(1.05f);
   int wrong = 0, tocks = 0;
   for (const Counter* c : counters) {

@@ -126,7 +126,10 @@ TEST_F(NavCacheTest, ABadFileIsReportedRebuiltAndReplaced) {
     b[at] = static_cast<char>(b[at] ^ 0x40);
     return b;
   };
-  auto cut = [&](size_t size) { return std::vector<char>(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(size)); };
+  auto cut = [&](size_t size) {
+    return std::vector<char>(original.begin(),
+                             original.begin() + static_cast<std::ptrdiff_t>(size));
+  };
   const Case cases[] = {
       {"a byte changed in a tile", flipped(original.size() / 2), "damaged or truncated"},
       {"a byte changed in the header", flipped(20), "damaged or truncated"},
