@@ -561,10 +561,11 @@ void NavMeshService::Steer(NavMeshAgent& a) {
     }
   }
   p.maxSpeed = top;
-  // Avoidance only near others (as of the last frame); the look-ahead shortcut of the path
+  // Avoidance only for an agent that would move and only near others (as of the last frame;
+  // one held at a speed of 0 would choose 0 from every sample); the look-ahead shortcut of the path
   // every fourth frame, each agent in its turn.
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-  if (ag->nneis > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (ag->nneis > 0 && top > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   if (((world_.time().frameCount + a.slot_) & 3) == 0) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
   if (!SameParams(p, ag->params)) impl_->crowd->updateAgentParameters(a.crowdIndex_, &p);
   if (top == 0) ag->desiredSpeed = 0;
