@@ -252,9 +252,13 @@ void World::HookListSettle(HookList& list, std::uint8_t bit, bool sweep) {
       items.push_back(add[a]);
       keys.push_back(add[a]->order_);
     }
-    if (a < add.size() && add[a]->order_ == key) ++a;  // already listed
-    if (i < list.items.size() && list.items[i]) {
-      items.push_back(list.items[i]);
+    Behaviour* keep = i < list.items.size() ? list.items[i] : nullptr;
+    if (a < add.size() && add[a]->order_ == key) {
+      if (!keep) keep = add[a];  // back in its own gap
+      ++a;
+    }
+    if (keep) {
+      items.push_back(keep);
       keys.push_back(key);
     }
   }
