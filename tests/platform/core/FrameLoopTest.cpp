@@ -82,6 +82,13 @@ class FrameLoopTest : public ::testing::Test {
   TestWorld w;
 };
 
+// "b7" and the like (built by appending: gcc 12 warns falsely on a literal + std::string).
+std::string Named(const char* prefix, int n) {
+  std::string s = prefix;
+  s.append(std::to_string(n));
+  return s;
+}
+
 TEST_F(FrameLoopTest, HooksRunInTheDocumentedOrder) {
   w->time().fixedDeltaTime = TestWorld::kFrame;  // exactly one physics step a frame
   GameObject* go = w->CreateGameObject("a");
@@ -298,10 +305,10 @@ TEST_F(FrameLoopTest, HooksKeepTheOrderOfAdditionThroughEveryChange) {
     // Every third one sits under a parent of its own, so that deactivation reaches it.
     Transform* parent = nullptr;
     if (i % 3 == 0) {
-      parents.push_back(w->CreateGameObject("p" + std::to_string(i)));
+      parents.push_back(w->CreateGameObject(Named("p", i)));
       parent = parents.back()->transform();
     }
-    all.push_back(Make("b" + std::to_string(i), parent));
+    all.push_back(Make(Named("b", i), parent));
   }
   // Two behaviours on one object keep their order too.
   GameObject* pair = w->CreateGameObject("pair");
@@ -316,7 +323,7 @@ TEST_F(FrameLoopTest, HooksKeepTheOrderOfAdditionThroughEveryChange) {
     return (seed >> 16) % n;
   };
   for (int round = 0; round < 40; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
+    SCOPED_TRACE(Named("round ", round));
     for (int change = 0; change < 5; ++change) {
       const unsigned i = next(static_cast<unsigned>(all.size()));
       if (destroyed[i]) continue;
@@ -405,7 +412,7 @@ TEST_F(FrameLoopTest, MakingAndDestroyingManyKeepsEachRunningOnce) {
     for (int i = 0; i < 20; ++i) {
       Recorder* r = Make("t");
       if (i == 0) {
-        r->label = "k" + std::to_string(frame);
+        r->label = Named("k", frame);
         keep.push_back(r);
       } else {
         Destroy(r->gameObject(), static_cast<float>(i % 4) * TestWorld::kFrame);
