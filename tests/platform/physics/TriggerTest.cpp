@@ -373,9 +373,9 @@ TEST_F(TriggerTest, ARestingTriggerFollowsEveryChangeOfWhatItIsMadeFrom) {
     EXPECT_EQ(Take(), Calls{});
     c.change(holder, gate);
     w.step(2);
-    const Calls calls = Take();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].find("Gate enter Ball"), std::string::npos) << calls[0];
+    const Calls heard = Take();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("Gate enter Ball"), std::string::npos) << heard[0];
     w->DestroyImmediate(pivot);
     w->DestroyImmediate(ball);
     Take();
