@@ -29,5 +29,7 @@ endforeach()
 set_tests_properties(structure.probe_none PROPERTIES PASS_REGULAR_EXPRESSION "exit=0")
 set_tests_properties(structure.probe_loop PROPERTIES PASS_REGULAR_EXPRESSION
   "module probe_low depends on probe_high.*not declared.*exit=1")
+# CMake wraps its message at a width, so where the lines break follows the source path's
+# length: a break may stand for any space.
 set_tests_properties(structure.probe_climb PROPERTIES PASS_REGULAR_EXPRESSION
-  "Climber.cpp:.*include \"\\.\\./low/Low.h\".*never by.*exit=1")
+  "Climber.cpp:.*include[ \n]+\"\\.\\./low/Low.h\".*never[ \n]+by.*exit=1")
