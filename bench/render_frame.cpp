@@ -4,7 +4,7 @@
 // time; the player stands for the first half and walks in the second) it prints the worst
 // frame's draw calls and triangles, and how many frames uploaded a texture or drew off screen
 // although nothing on the minimap moved; then the frame's time, an empty frame's (clear and
-// show) for scale, and the time from the start of the process to the first drawn frame.
+// show) for scale. (How long the real game takes to its first frame is render_startup's.)
 // Without a display the window opens on SDL's offscreen driver (software rendering).
 #include <sys/wait.h>
 #include <time.h>
@@ -39,8 +39,6 @@
 using namespace platform;
 
 namespace {
-
-const auto g_processStart = std::chrono::steady_clock::now();
 
 // CPU time this thread has used, in milliseconds.
 double ThreadCpuMs() {
@@ -259,9 +257,6 @@ int main(int argc, char** argv) {
   GameObject* level = lp.root;
   const float frame = 1.0f / 60.0f;
   world.Step(frame);
-  const double firstFrame =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart)
-          .count();
 
   for (int i = 0; i < 10; ++i)
     world.Step(frame);  // warm up: every atlas and mesh exists
@@ -423,7 +418,6 @@ int main(int argc, char** argv) {
       "a reference frame (mean)\n",
       levelAgainCpuMs, refCpuMs);
   bench::Print("render_level_frame_over_reference", ratio, "x", 1.15);
-  bench::Print("render_first_frame", firstFrame, "ms", 300);
   std::printf("  first frame %.1f ms after the window was asked for\n", render.firstFrameMs());
   // Our own CPU: the same level once more in a process of its own with Mesa's no-op driver.
   std::fflush(stdout);

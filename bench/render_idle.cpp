@@ -1,67 +1,78 @@
-// What a level left alone costs the machine: the game itself (the morvak program) runs its
-// level scene in a window on an X server without a screen (Xvfb, started here when there is
-// no display), and after it has settled its CPU time over 5 s of wall time is read from
-// /proc. Frames are paced (vsync, else 60 a second), so an idle level should use at most one
-// core on average, whatever the machine's core count.
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+// What a menu and a level left alone cost the machine: the game itself (the morvak program)
+// runs each scene in a window on an X server without a screen (Xvfb, started here when there
+// is no display), and after it has settled its CPU time over 5 s of wall time is read from
+// /proc, thread by thread. Mesa's software driver draws on threads of its own (llvmpipe-N,
+// and its queues named "morvak:...") that on a phone would be the GPU's work, so the figures
+// keep the game's main thread (our code, and the driver's vertex work) apart from them. A
+// second run of each scene with the driver's drawing off (GALLIUM_NOOP=1) shows what the
+// whole process costs without it. Frames are paced at 60 a second.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BenchUtil.h"
+#include "Process.h"
 
 namespace {
 
-// The CPU seconds a process has used so far (user and system, every thread), or -1.
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return -1;
-  // Fields after the command name (which is in parentheses and may hold spaces).
-  std::istringstream rest(line.substr(line.rfind(')') + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+struct Idle {
+  double process = -1;  // cores, every thread
+  double main = 0;      // the main thread
+  double driver = 0;    // the software driver's threads
+  double other = 0;     // the game's other threads (sound mixing, workers)
+};
+
+bool DriverThread(const std::string& name) {
+  return name.rfind("llvmpipe", 0) == 0 || name.find(':') != std::string::npos;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& display) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  std::freopen("/dev/null", "w", stdout);
-  std::freopen("/dev/null", "w", stderr);
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
+Idle IdleCpu(const std::string& display, const std::string& scene, bool noop) {
+  char dataDir[] = "/tmp/morvak-idle-XXXXXX";
+  Idle idle;
+  if (!mkdtemp(dataDir)) return idle;
+  std::vector<std::string> env = {std::string("XDG_CACHE_HOME=") + dataDir + "/cache"};
+  if (noop) env.push_back("GALLIUM_NOOP=1");
+  const pid_t game = bench::Spawn(
+      {MORVAK_EXE, "--seed", "1", "--data-dir", dataDir, "--scene", scene}, display, env);
+  // Let it load and settle, then measure.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  auto sample = [&] {
+    std::map<int, bench::ThreadCpu> byTid;
+    for (bench::ThreadCpu& t : bench::ThreadsOf(game))
+      byTid[t.tid] = t;
+    return byTid;
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = bench::CpuSeconds(game);
+  const auto before = sample();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const double cpu1 = bench::CpuSeconds(game);
+  const auto after = sample();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   int status = 0;
-  for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+  const bool alive = waitpid(game, &status, WNOHANG) == 0;
+  bench::Stop(game);
+  std::filesystem::remove_all(dataDir);
+  if (!alive || cpu0 < 0 || cpu1 < 0) return idle;
+  idle.process = (cpu1 - cpu0) / wall;
+  for (const auto& [tid, t] : after) {
+    const auto was = before.find(tid);
+    const double used = (t.seconds - (was == before.end() ? 0 : was->second.seconds)) / wall;
+    if (tid == game)
+      idle.main += used;
+    else if (DriverThread(t.name))
+      idle.driver += used;
+    else
+      idle.other += used;
   }
+  return idle;
 }
 
 }  // namespace
@@ -71,48 +82,35 @@ int main() {
   std::printf("render_idle: built without the morvak program\n");
   return 1;
 #else
-  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  pid_t xvfb = 0;
-  if (display.empty()) {
-    // A display number nobody uses.
-    int n = 90;
-    struct stat st {};
-    while (n < 200 && stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0)
-      ++n;
-    display = ":" + std::to_string(n);
-    xvfb = Spawn({"Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, "");
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (stat(socket.c_str(), &st) != 0) {
-      std::printf("render_idle: Xvfb did not start (is it installed?)\n");
-      Stop(xvfb);
-      return 1;
-    }
-  }
-  char dataDir[] = "/tmp/morvak-idle-XXXXXX";
-  if (!mkdtemp(dataDir)) return 1;
-  const pid_t game =
-      Spawn({MORVAK_EXE, "--seed", "1", "--data-dir", dataDir, "--scene", "MorvakGame"}, display);
-  // Let it load and settle, then measure.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  const auto t0 = std::chrono::steady_clock::now();
-  const double cpu0 = CpuSeconds(game);
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  const double cpu1 = CpuSeconds(game);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  int status = 0;
-  const bool alive = waitpid(game, &status, WNOHANG) == 0;
-  Stop(game);
-  Stop(xvfb);
-  std::filesystem::remove_all(dataDir);
-  if (!alive || cpu0 < 0 || cpu1 < 0) {
-    std::printf("render_idle: the game did not keep running under %s\n", display.c_str());
+  bench::VirtualDisplay x;
+  if (x.display.empty()) {
+    std::printf("render_idle: no display and Xvfb did not start (is it installed?)\n");
     return 1;
   }
-  std::printf("  %.2f s of CPU in %.2f s of wall time on display %s\n", cpu1 - cpu0, wall,
-              display.c_str());
-  bench::Print("render_idle_level_cpu", (cpu1 - cpu0) / wall, "cores", 1);
-  return 0;
+  struct Scene {
+    const char* scene;
+    const char* name;
+  };
+  int status = 0;
+  for (const Scene& s : {Scene{"Menu", "menu"}, Scene{"MorvakGame", "level"}}) {
+    const Idle drawn = IdleCpu(x.display, s.scene, false);
+    const Idle noop = IdleCpu(x.display, s.scene, true);
+    if (drawn.process < 0 || noop.process < 0) {
+      std::printf("render_idle: the game did not keep running its %s under %s\n", s.name,
+                  x.display.c_str());
+      status = 1;
+      continue;
+    }
+    const std::string n = std::string("render_idle_") + s.name;
+    std::printf(
+        "  %s: main thread %.3f, the driver's threads %.3f, other threads %.3f cores; with "
+        "GALLIUM_NOOP=1 main thread %.3f, whole process %.3f cores\n",
+        s.name, drawn.main, drawn.driver, drawn.other, noop.main, noop.process);
+    std::printf("%s_cpu: %.4g cores (the whole process, the software driver's drawing too)\n",
+                n.c_str(), drawn.process);
+    bench::Print((n + "_main_thread_cpu").c_str(), drawn.main, "cores", 0.2);
+    bench::Print((n + "_noop_process_cpu").c_str(), noop.process, "cores", 0.3);
+  }
+  return status;
 #endif
 }

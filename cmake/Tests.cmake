@@ -150,3 +150,11 @@ morvak_link(morvak_fuzz ${MORVAK_PLATFORM_MODULES} morvak_game)
 add_test(NAME fuzz.short COMMAND morvak_fuzz --seed 7 --iterations 2000 --seconds 30
          --corpus ${MORVAK_SOURCE_ASSETS}/scenes --corpus ${PROJECT_SOURCE_DIR}/tests/fixtures/assets/scenes)
 set_tests_properties(fuzz.short PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}")
+
+# Programs that cache navigation meshes (the game, the bot) keep them in the user's cache
+# folder: each test has a folder of its own instead, under the build folder, so no test sees
+# another's files or the user's.
+get_property(morvak_all_tests DIRECTORY PROPERTY TESTS)
+foreach(t IN LISTS morvak_all_tests)
+  set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-cache/${t}")
+endforeach()

@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 """Synthesizes every sound clip and music loop of the game into assets/resources/.
 
-Run it from anywhere: `python3 tools/gen_audio.py`. Standard library only; the output is
-committed, so the game needs nothing of this at build time. The same seed gives the same
-bytes, so re-running it changes nothing unless the recipes change.
+Run it from anywhere: `python3 tools/gen_audio.py`. The Python standard library and Debian's
+`oggenc` (vorbis-tools, installed by scripts/install-deps); the output is committed, so the
+game needs nothing of this at build time. The same seed gives the same bytes (each Ogg stream
+gets a fixed serial number), so re-running it changes nothing unless the recipes change.
 
-Clips are 22050 Hz mono 16-bit WAV. Effects are short and dry; the ambient jungle beds and
-the three music loops are a few seconds long and loop cleanly (they start and end silent on
-the beat).
+Clips are 22050 Hz mono. Each is encoded as Ogg Vorbis and kept as 16-bit WAV only where the
+Ogg file would not be smaller (the tiniest effects); the old file of the other kind is
+removed. Effects are short and dry; the ambient jungle beds and the music loops are a few
+seconds long and loop cleanly (they start and end silent on the beat).
 """
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
+import sys
+import tempfile
 import wave
 
 RATE = 22050
@@ -20,18 +26,41 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", 
 rng = random.Random(1122)
 
 
+OGG_QUALITY = "3"  # oggenc's scale, -1 to 10: about 56 kbit/s for 22050 Hz mono
+serial = 1000  # each Ogg stream's serial number, counted up per clip so the bytes repeat
+
+
+def encode_ogg(wav_path, ogg_path):
+    """Encodes a WAV file as Ogg Vorbis with a fixed serial number; exits on a failure."""
+    global serial
+    serial += 1
+    try:
+        subprocess.run(["oggenc", "--quiet", "-q", OGG_QUALITY, "-s", str(serial), "-o", ogg_path, wav_path],
+                       check=True)
+    except (OSError, subprocess.CalledProcessError) as e:
+        sys.exit("gen_audio: oggenc failed for %s (%s); scripts/install-deps installs vorbis-tools" % (ogg_path, e))
+
+
 def write(path, samples):
-    """Writes float samples in [-1, 1] as a WAV under assets/resources/<path>.wav."""
-    full = os.path.join(ROOT, path + ".wav")
-    os.makedirs(os.path.dirname(full), exist_ok=True)
+    """Writes float samples in [-1, 1] under assets/resources/<path>: .ogg, or .wav where smaller."""
+    base = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(base), exist_ok=True)
     peak = max(1e-9, max(abs(s) for s in samples))
     gain = 0.85 / peak if peak > 0.85 else 1.0
     frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * gain)) * 32767)) for s in samples)
-    with wave.open(full, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(frames)
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "clip.wav")
+        ogg = os.path.join(tmp, "clip.ogg")
+        with wave.open(wav, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(frames)
+        encode_ogg(wav, ogg)
+        keep, drop = (".ogg", ".wav") if os.path.getsize(ogg) < os.path.getsize(wav) else (".wav", ".ogg")
+        shutil.copyfile(ogg if keep == ".ogg" else wav, base + keep)
+    if os.path.exists(base + drop):
+        os.remove(base + drop)
 
 
 def n(seconds):

@@ -21,6 +21,8 @@ const char* UsageText() {
          "                      with --screenshot)\n"
          "  --size WxH          the window's size, and so a screenshot's (default 1280x720;\n"
          "                      16x16 to 8192x8192)\n"
+         "  --report-first-frame  print \"first frame presented\" when the first frame is on\n"
+         "                      the screen (start-up benchmarks)\n"
          "  --help              show this help and exit\n"
          "  --version           show the version and exit\n"
          "\n"
@@ -67,6 +69,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     if (arg == "--headless") {
       if (noValue()) cl.headless = true;
+    } else if (arg == "--report-first-frame") {
+      if (noValue()) cl.reportFirstFrame = true;
     } else if (arg == "--help") {
       if (noValue()) cl.help = true;
     } else if (arg == "--version") {
@@ -122,6 +126,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.error = "unrecognized option '" + args[i] + "'";
     }
   }
+  if (cl.error.empty() && cl.reportFirstFrame && cl.headless)
+    cl.error = "--report-first-frame needs a window; it cannot be combined with --headless";
   if (cl.error.empty() && !cl.screenshot.empty() && cl.headless)
     cl.error = "--screenshot needs rendering; it cannot be combined with --headless";
   if (cl.error.empty() && cl.frames > 0 && cl.screenshot.empty())

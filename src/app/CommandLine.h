@@ -18,6 +18,7 @@ struct CommandLine {
   std::string screenshot;  // write a PNG after `frames` frames, then quit
   int frames = 0;
   int width = 1280, height = 720;  // the window's size in points (--size)
+  bool reportFirstFrame = false;   // print a line when the first frame is on the screen
   std::string error;               // set when the line cannot be used
 };
 

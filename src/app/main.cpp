@@ -20,6 +20,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
+#include "platform/nav/NavMeshCache.h"
+#include "platform/nav/NavMeshService.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Display.h"
 #include "platform/runner/ScenarioRunner.h"
@@ -68,8 +70,9 @@ std::string SceneNames() {
   return out.empty() ? "none (is the assets folder there?)" : out;
 }
 
-// Real-time loop: one frame per display refresh (vsync) or per 1/60 s when headless.
-int RunGame(World& world, bool rendering) {
+// Real-time loop: one frame per display refresh (vsync) or per 1/60 s when headless. With
+// `reportFirstFrame`, says on stdout when the first frame is on the screen.
+int RunGame(World& world, bool rendering, bool reportFirstFrame) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kHeadlessFrame = std::chrono::microseconds(16667);
   auto last = Clock::now();
@@ -80,6 +83,11 @@ int RunGame(World& world, bool rendering) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     world.Step(dt);
+    if (reportFirstFrame && display && display->framesPresented() > 0) {
+      std::printf("first frame presented\n");
+      std::fflush(stdout);
+      reportFirstFrame = false;
+    }
     if (!rendering) std::this_thread::sleep_until(now + kHeadlessFrame);
   }
   return 0;
@@ -107,12 +115,14 @@ bool OpenWindowAndSound(World& world, const morvak::CommandLine& cl) {
                  displayError.c_str());
     return false;
   }
-  auto mixer = std::make_unique<SdlMixerAudioBackend>();
-  std::string audioError;
-  if (mixer->Open(audioError))
-    world.GetService<AudioService>().SetOutput(std::move(mixer));
-  else
+  // The sound card opens beside the first frames, not before them.
+  world.GetService<AudioService>().SetOutputWhenOpen([]() -> std::unique_ptr<AudioBackend> {
+    auto mixer = std::make_unique<SdlMixerAudioBackend>();
+    std::string audioError;
+    if (mixer->Open(audioError)) return mixer;
     Debug::LogWarning("No sound: " + audioError);
+    return nullptr;
+  });
   return true;
 }
 
@@ -183,6 +193,8 @@ int main(int argc, char** argv) {
           ? cl.seed
           : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   OpenStore(cl);
+  // A level's navigation mesh is built once for its content and read back on later loads.
+  NavMeshService::SetDefaultCacheFolder(UserNavMeshCacheFolder());
 
   World world;
   InstallSceneProvider(world);
@@ -205,5 +217,5 @@ int main(int argc, char** argv) {
   if (!cl.script.empty()) return RunScenario(world, cl, scenario, rendering);
   if (!LoadFirstScene(world, FirstScene(world, cl))) return 1;
   if (!cl.screenshot.empty()) return TakeScreenshot(world, cl);
-  return RunGame(world, rendering);
+  return RunGame(world, rendering, cl.reportFirstFrame);
 }

@@ -26,6 +26,10 @@ TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(cl.error, "");
   EXPECT_EQ(cl.frames, 12);
 
+  cl = morvak::ParseCommandLine({"--report-first-frame", "--scene", "MorvakGame"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_TRUE(cl.reportFirstFrame);
+
   cl = morvak::ParseCommandLine({});
   EXPECT_EQ(cl.width, 1280);
   EXPECT_EQ(cl.height, 720);
@@ -71,6 +75,9 @@ TEST(CommandLineTest, RefusesWhatItWouldOtherwiseIgnore) {
       {"an unknown option", {"--fly"}, "unrecognized option '--fly'"},
       {"a missing value", {"--seed"}, "requires an argument"},
       {"a value where none is taken", {"--headless=yes"}, "doesn't allow an argument"},
+      {"the first frame reported headless",
+       {"--headless", "--report-first-frame"},
+       "--report-first-frame needs a window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -40,6 +40,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
+#include "platform/nav/NavMeshCache.h"
+#include "platform/nav/NavMeshService.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UIService.h"
@@ -136,6 +138,9 @@ int PrintErrors(size_t first) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Levels' navigation meshes are cached as in the game (the tests point XDG_CACHE_HOME at a
+  // folder of their own).
+  platform::NavMeshService::SetDefaultCacheFolder(platform::UserNavMeshCacheFolder());
   std::string dataDir, mode;
   int seed = 1;
   float limit = 180;  // seconds of game time

@@ -2,6 +2,7 @@
 #include "platform/audio/AudioService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/audio/AudioClip.h"
@@ -10,7 +11,9 @@
 namespace platform {
 
 AudioService::AudioService(World& world) : world_(world) {}
-AudioService::~AudioService() = default;
+AudioService::~AudioService() {
+  if (opening_.valid()) opening_.wait();  // the backend it opened closes with the future
+}
 
 double AudioService::Now() const {
   return world_.time().unscaledTime;
@@ -23,6 +26,11 @@ void AudioService::Each(const std::function<void(AudioBackend&)>& fn) {
 
 void AudioService::SetOutput(std::unique_ptr<AudioBackend> output) {
   output_ = std::move(output);
+}
+
+void AudioService::SetOutputWhenOpen(std::function<std::unique_ptr<AudioBackend>()> open) {
+  if (opening_.valid()) opening_.wait();
+  opening_ = std::async(std::launch::async, std::move(open));
 }
 
 void AudioService::Play(AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
@@ -52,6 +60,27 @@ void AudioService::SetPaused(AudioSource& source, bool paused) {
 }
 
 void AudioService::AfterUpdate(float /*dt*/) {
+  if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    if (std::unique_ptr<AudioBackend> opened = opening_.get()) {
+      SetOutput(std::move(opened));
+      // What plays already starts on the new output, from its beginning.
+      for (const Ref<AudioSource>& ref : playing_) {
+        AudioSource* s = ref.get();
+        const AudioClip* clip = s ? s->playingClip_.get() : nullptr;
+        if (!s || !s->playing_ || !clip) continue;
+        PlayRequest r;
+        r.sourceId = s->GetInstanceID();
+        r.clip = clip;
+        r.volume = std::clamp(s->volume, 0.0f, 1.0f);
+        r.pitch = s->pitch > 0 ? s->pitch : 1;
+        r.loop = s->loop;
+        r.mute = s->mute;
+        r.time = Now();
+        output_->Play(r);
+        if (s->paused_) output_->SetPaused(r.sourceId, true);
+      }
+    }
+  }
   // Sound runs in real time: the pause's time scale of 0.001 does not stretch a clip.
   const float dt = world_.time().unscaledDeltaTime;
   std::vector<Ref<AudioSource>> still;

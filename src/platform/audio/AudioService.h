@@ -4,6 +4,8 @@
 // clocks, ends clips that ran out and passes on volume and mute changes.
 #pragma once
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,13 @@ class AudioService : public Service {
   // the old one was playing.
   void SetOutput(std::unique_ptr<AudioBackend> output);
   AudioBackend* output() const { return output_.get(); }
+  // Opens an output on a thread of its own (an audio device may take a tenth of a second and
+  // more to open, which the first frame must not wait for) and sets it at the first frame
+  // after it opened; sources playing by then (music, loops) start on it from their
+  // beginning. `open` returns null when there is no output to be had. The service waits for
+  // the thread when it closes.
+  void SetOutputWhenOpen(std::function<std::unique_ptr<AudioBackend>()> open);
+  bool outputOpening() const { return opening_.valid(); }
 
   // Step 6 of the frame: advance playing sources by the frame's real time.
   void AfterUpdate(float dt) override;
@@ -48,7 +57,8 @@ class AudioService : public Service {
   World& world_;
   RecordingAudioBackend recording_;
   std::unique_ptr<AudioBackend> output_;
-  std::vector<Ref<AudioSource>> playing_;  // sources whose clip is playing or paused
+  std::future<std::unique_ptr<AudioBackend>> opening_;  // SetOutputWhenOpen's thread
+  std::vector<Ref<AudioSource>> playing_;               // sources whose clip is playing or paused
 };
 
 }  // namespace platform

@@ -36,6 +36,7 @@ std::string Component::TypeName() const {
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled || dead_) return;
   enabled_ = enabled;
+  world()->SyncHookLists(this);
   if (!awoken_ || !gameObject()->activeInHierarchy()) return;
   if (enabled && !onEnableCalled_) {
     onEnableCalled_ = true;

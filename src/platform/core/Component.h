@@ -2,7 +2,9 @@
 // enabled flag and the hooks the frame loop calls (see World.h for their order).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -94,13 +96,26 @@ class Behaviour : public Component {
   friend class World;
   friend class GameObject;
   friend class RoutineScheduler;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool onEnableCalled_ = false;  // between OnEnable and OnDisable
-  bool dead_ = false;
-  std::uint8_t hooks_ = kHookAll;
-  std::vector<RoutineId> routines_;
+  // Kept small, so that a frame hook's pass over many behaviours reads little memory: the
+  // flags share two bytes and a plain behaviour's own fields start within its first 64.
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool onEnableCalled_ : 1 = false;  // between OnEnable and OnDisable
+  bool dead_ : 1 = false;
+  std::uint8_t hooks_ : 3 = kHookAll;
+  std::uint8_t listed_ : 3 = 0;  // the world's hook lists it is on (HookBits)
+  // When it was added to the world: its place in every hook list (48 bits: at a million
+  // behaviours a second a world would run for nine years before it wrapped).
+  std::uint64_t order_ : 48 = 0;
+  std::uint32_t routineHead_ = 0;  // its newest running routine's slot + 1 (0: none)
+
+ public:
+  // Behaviours are allocated from blocks of their own (see BehaviourMemory.cpp).
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* p, std::size_t size);
+  static void operator delete(void* p, std::size_t size, std::align_val_t align);
 };
 
 template <class T>

@@ -2,6 +2,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -24,6 +25,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  Touch();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);
@@ -37,6 +39,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool parentActive = parent_ ? parent_->gameObject()->activeInHierarchy() : true;
     go->world()->SetHierarchyActive(go, parentActive);
   }
+}
+
+namespace {
+std::atomic<std::uint64_t> g_transformClock{0};
+}  // namespace
+
+std::uint64_t Transform::Clock() {
+  return g_transformClock.load(std::memory_order_relaxed);
+}
+
+void Transform::Touch() {
+  changed_ = g_transformClock.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 Transform* Transform::root() {
@@ -86,6 +100,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -94,6 +109,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion q) {
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).normalized() : q;
+  Touch();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -120,7 +136,7 @@ void Transform::Rotate(Vector3 e, bool world) {
   if (world)
     SetRotation(q * rotation());
   else
-    localRotation_ = (localRotation_ * q).normalized();
+    SetLocalRotation((localRotation_ * q).normalized());
 }
 
 void Transform::LookAt(Vector3 target, Vector3 up) {

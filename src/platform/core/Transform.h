@@ -2,6 +2,8 @@
 // rotation and scale relative to the parent.
 #pragma once
 
+#include <cstdint>
+
 #include <string_view>
 #include <vector>
 
@@ -26,13 +28,38 @@ class Transform final : public Component {
   Transform* Find(std::string_view path) const;
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    Touch();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Touch();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) {
+    localRotation_ = Quaternion::Euler(e);
+    Touch();
+  }
+
+  // Change stamps, for code that keeps something worked out from a world pose (the physics
+  // world's copies of colliders): every change of a transform's position, rotation, scale or
+  // parent takes the next tick of one clock that all transforms share, so a transform's
+  // world pose is unchanged since tick T while lastChange() <= T.
+  static std::uint64_t Clock();
+  // The latest change of this transform or of any of its parents.
+  std::uint64_t lastChange() const {
+    std::uint64_t latest = 0;
+    for (const Transform* t = this; t; t = t->parent_)
+      latest = t->changed_ > latest ? t->changed_ : latest;
+    return latest;
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 p);
@@ -63,6 +90,8 @@ class Transform final : public Component {
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
+  std::uint64_t changed_ = 0;  // the clock's tick at the last change
+  void Touch();
 };
 
 }  // namespace platform

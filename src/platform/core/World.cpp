@@ -94,10 +94,7 @@ void World::Step(float unscaledDt) {
     t.fixedTime += t.fixedDeltaTime;
     ++steps;
     t.inFixedStep = true;
-    for (size_t i = 0, n = fixedList_.size(); i < n; ++i) {
-      Behaviour* b = fixedList_[i];
-      if (!b->dead_ && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
-    }
+    RunHook(fixedList_, kHookFixedUpdate, [](Behaviour* b) { b->FixedUpdate(); });
     for (size_t i = 0; i < services_.size(); ++i)
       services_[i]->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
@@ -106,10 +103,7 @@ void World::Step(float unscaledDt) {
   if (steps == t.maxFixedStepsPerFrame)
     t.fixedAccumulator = std::min<double>(t.fixedAccumulator, t.fixedDeltaTime);
 
-  for (size_t i = 0, n = updateList_.size(); i < n; ++i) {  // 4
-    Behaviour* b = updateList_[i];
-    if (!b->dead_ && b->started_ && b->isActiveAndEnabled()) b->Update();
-  }
+  RunHook(updateList_, kHookUpdate, [](Behaviour* b) { b->Update(); });  // 4
 
   invokes_->RunDue();  // 5
   routines_->ResumeDue();
@@ -117,10 +111,7 @@ void World::Step(float unscaledDt) {
   for (size_t i = 0; i < services_.size(); ++i)
     services_[i]->AfterUpdate(t.deltaTime);  // 6
 
-  for (size_t i = 0, n = lateList_.size(); i < n; ++i) {  // 7
-    Behaviour* b = lateList_[i];
-    if (!b->dead_ && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
-  }
+  RunHook(lateList_, kHookLateUpdate, [](Behaviour* b) { b->LateUpdate(); });  // 7
 
   for (size_t i = 0; i < services_.size(); ++i)
     services_[i]->Render();  // 8
@@ -137,6 +128,7 @@ void World::RunStarts() {
     if (!b || b->started_) continue;
     if (!b->isActiveAndEnabled()) continue;  // queued again when it is enabled
     b->started_ = true;
+    SyncHookLists(b);
     b->Start();
   }
 }
@@ -165,16 +157,14 @@ void World::EndOfFrame() {
 }
 
 void World::CompactLists() {
+  // Before the graveyard goes: a pending addition may name a behaviour destroyed since.
+  HookListSettle(updateList_, kHookUpdate, true);
+  HookListSettle(lateList_, kHookLateUpdate, true);
+  HookListSettle(fixedList_, kHookFixedUpdate, true);
   if (!listsDirty_) {
     graveyard_.clear();
     return;
   }
-  auto prune = [](std::vector<Behaviour*>& v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [](Behaviour* b) { return b->dead_; }), v.end());
-  };
-  prune(updateList_);
-  prune(lateList_);
-  prune(fixedList_);
   size_t w = 0;
   for (size_t r = 0; r < objects_.size(); ++r) {
     if (!objects_[r]) continue;
@@ -185,6 +175,110 @@ void World::CompactLists() {
   objects_.resize(w);
   graveyard_.clear();
   listsDirty_ = false;
+}
+
+// ---- the hook lists ----
+
+void World::SyncHookLists(Behaviour* b) {
+  const bool runs = !b->dead_ && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy_;
+  const std::uint8_t want = runs ? b->hooks_ : 0;
+  const std::uint8_t change = want ^ b->listed_;
+  if (!change) return;
+  b->listed_ = want;
+  const std::pair<HookList*, std::uint8_t> lists[] = {
+      {&updateList_, kHookUpdate}, {&lateList_, kHookLateUpdate}, {&fixedList_, kHookFixedUpdate}};
+  for (const auto& [list, bit] : lists) {
+    if (!(change & bit)) continue;
+    if (want & bit)
+      HookListAdd(*list, b);
+    else
+      HookListRemove(*list, b);
+  }
+}
+
+void World::HookListAdd(HookList& list, Behaviour* b) {
+  if (list.keys.empty() || list.keys.back() < b->order_) {
+    list.items.push_back(b);
+    list.keys.push_back(b->order_);
+    return;
+  }
+  const auto at = std::lower_bound(list.keys.begin(), list.keys.end(), b->order_);
+  const size_t i = static_cast<size_t>(at - list.keys.begin());
+  if (*at == b->order_) {  // its own gap, left by its removal
+    if (!list.items[i]) --list.gaps;
+    list.items[i] = b;
+    return;
+  }
+  if (list.cursor == HookList::kNoPass) {
+    list.pending.push_back(b);  // merged in all together: no shuffle per addition
+    return;
+  }
+  list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(i), b);
+  list.keys.insert(at, b->order_);
+  if (i <= list.cursor) ++list.cursor;  // the running entry moved up by one
+}
+
+void World::HookListRemove(HookList& list, Behaviour* b) {
+  const auto at = std::lower_bound(list.keys.begin(), list.keys.end(), b->order_);
+  if (at == list.keys.end() || *at != b->order_) return;  // still pending: the merge drops it
+  const size_t i = static_cast<size_t>(at - list.keys.begin());
+  if (list.items[i]) {
+    list.items[i] = nullptr;
+    ++list.gaps;
+  }
+}
+
+void World::HookListSettle(HookList& list, std::uint8_t bit, bool sweep) {
+  if (list.cursor != HookList::kNoPass) return;  // a pass is using the indices
+  // Gaps cost a pass little: they are swept out once they are a quarter of the list.
+  if (list.pending.empty() && !(sweep && list.gaps > 0 && list.gaps * 4 >= list.items.size()))
+    return;
+  std::vector<Behaviour*> add;
+  add.reserve(list.pending.size());
+  for (Behaviour* b : list.pending)
+    if (b->listed_ & bit) add.push_back(b);
+  list.pending.clear();
+  std::sort(add.begin(), add.end(),
+            [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; });
+  add.erase(std::unique(add.begin(), add.end()), add.end());
+  std::vector<Behaviour*> items;
+  std::vector<std::uint64_t> keys;
+  items.reserve(list.items.size() - list.gaps + add.size());
+  keys.reserve(items.capacity());
+  size_t a = 0;
+  for (size_t i = 0; i <= list.items.size(); ++i) {
+    const std::uint64_t key = i < list.keys.size() ? list.keys[i] : UINT64_MAX;
+    for (; a < add.size() && add[a]->order_ < key; ++a) {
+      items.push_back(add[a]);
+      keys.push_back(add[a]->order_);
+    }
+    Behaviour* keep = i < list.items.size() ? list.items[i] : nullptr;
+    if (a < add.size() && add[a]->order_ == key) {
+      if (!keep) keep = add[a];  // back in its own gap
+      ++a;
+    }
+    if (keep) {
+      items.push_back(keep);
+      keys.push_back(key);
+    }
+  }
+  list.items.swap(items);
+  list.keys.swap(keys);
+  list.gaps = 0;
+}
+
+template <class F>
+void World::RunHook(HookList& list, std::uint8_t bit, F&& call) {
+  HookListSettle(list, bit, false);
+  // The entries are pointers to behaviours spread over the heap: fetching a few ahead lets
+  // their loads overlap instead of waiting on each in turn.
+  constexpr size_t kAhead = 8;
+  for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+    if (list.cursor + kAhead < list.items.size())
+      __builtin_prefetch(list.items[list.cursor + kAhead]);
+    if (Behaviour* b = list.items[list.cursor]) call(b);
+  }
+  list.cursor = HookList::kNoPass;
 }
 
 // ---- objects ----
@@ -216,9 +310,7 @@ void World::RegisterComponent(GameObject* go, Component* c, std::uint8_t hooks) 
   if (!b) return;
   if (c->classInfo_) hooks &= c->classInfo_->hooks;
   b->hooks_ = hooks;
-  if (hooks & kHookUpdate) updateList_.push_back(b);
-  if (hooks & kHookLateUpdate) lateList_.push_back(b);
-  if (hooks & kHookFixedUpdate) fixedList_.push_back(b);
+  b->order_ = nextBehaviourOrder_++;
   // Outside a batch a component added to an active object wakes at once.
   if (batchDepth_ == 0 && go->activeInHierarchy_) WakeBehaviour(b);
 }
@@ -261,6 +353,9 @@ void World::SetHierarchyActive(GameObject* go, bool parentActive) {
   const bool now = parentActive && go->activeSelf_;
   if (now != go->activeInHierarchy_) {
     go->activeInHierarchy_ = now;
+    for (size_t i = 0; i < go->components_.size(); ++i)
+      if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get()); b && b->started_)
+        SyncHookLists(b);
     const bool inBatch = batchDepth_ > 0;
     for (size_t i = 0; i < go->components_.size(); ++i) {
       auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
@@ -316,6 +411,7 @@ void World::RetireBehaviour(Behaviour* b) {
   if (b->awoken_) b->OnDestroy();
   routines_->StopAll(b);
   b->dead_ = true;
+  SyncHookLists(b);
   listsDirty_ = true;
 }
 

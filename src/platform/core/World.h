@@ -2,6 +2,7 @@
 // the clock, the scheduler of delayed calls and routines, and the frame loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +145,29 @@ class World {
   friend class Behaviour;
   friend class Transform;
 
+  // The behaviours one frame hook runs: those enabled, started, on an active object and not
+  // destroyed, in the order they were added to the world, kept current as that changes so
+  // that a pass touches only what it runs. A removal leaves a null gap (a pass may be under
+  // way); an addition behind the last entry waits in `pending` until the next pass or the
+  // frame's end merges it in, except during a pass, when it goes in place at once so that
+  // the pass still reaches it if it comes later in the order.
+  struct HookList {
+    std::vector<Behaviour*> items;    // null: removed since the last sweep
+    std::vector<std::uint64_t> keys;  // items[i]'s order, ascending (kept for gaps too)
+    std::vector<Behaviour*> pending;
+    size_t gaps = 0;
+    size_t cursor = kNoPass;  // the entry a pass is running, or kNoPass
+    static constexpr size_t kNoPass = static_cast<size_t>(-1);
+  };
+  // Puts `b` on, or takes it off, the lists of its hooks as its state now asks.
+  void SyncHookLists(Behaviour* b);
+  void HookListAdd(HookList& list, Behaviour* b);
+  void HookListRemove(HookList& list, Behaviour* b);
+  // Merges the pending additions in and sweeps out the gaps (with `sweep`, when they are many).
+  void HookListSettle(HookList& list, std::uint8_t bit, bool sweep);
+  template <class F>
+  void RunHook(HookList& list, std::uint8_t bit, F&& call);
+
   void RegisterComponent(GameObject* go, Component* c, std::uint8_t hooks);
   void WakeObject(GameObject* go);
   void WakeBehaviour(Behaviour* b);
@@ -161,7 +185,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   size_t liveObjects_ = 0;
   std::vector<std::unique_ptr<Object>> graveyard_;
-  std::vector<Behaviour*> updateList_, lateList_, fixedList_;
+  HookList updateList_, lateList_, fixedList_;
+  std::uint64_t nextBehaviourOrder_ = 0;  // wraps at 2^48 (see Behaviour::order_)
   std::vector<Ref<Behaviour>> startQueue_;
   std::vector<Ref<Object>> pendingDestroy_;
   struct DelayedDestroy {

@@ -171,6 +171,9 @@ Window* RenderService::window() const {
 const std::string& RenderService::glRenderer() const {
   return impl_->glRenderer;
 }
+long long RenderService::framesPresented() const {
+  return impl_->frames;
+}
 bool RenderService::closeRequested() const {
   return impl_->window && impl_->window->shouldClose();
 }

@@ -32,6 +32,7 @@ class RenderService : public Service, public Display {
   // The GL renderer's name (Mesa's "llvmpipe ...", a GPU's name).
   const std::string& glRenderer() const;
   bool closeRequested() const override;
+  long long framesPresented() const override;
 
   // Frame step 1: the window's events (and through them keyboard, mouse, touch and
   // controller input).

@@ -30,7 +30,12 @@ struct NavMeshBuildStats {
   int tiles = 0;  // tiles holding at least one polygon
   int polygons = 0;
   double milliseconds = 0;
+  bool fromCache = false;  // read back from the mesh cache (NavMeshCache.h), not built
 };
+
+// Meshes cached on disk are keyed by this too: raise it with any change to BuildNavMesh that
+// changes the mesh it makes for the same geometry and settings.
+constexpr int kNavMeshBuildRevision = 1;
 
 struct DetourMeshDeleter {
   void operator()(dtNavMesh* mesh) const;

@@ -16,14 +16,17 @@
 #include "platform/nav/NavMeshService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshCache.h"
 
 // Detour: the mesh queries (nearest point, path search) and the crowd that steers agents.
 #include "DetourCommon.h"
@@ -160,7 +163,15 @@ struct NavMeshService::Impl {
   }
 };
 
-NavMeshService::NavMeshService(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
+namespace {
+std::string& DefaultCacheFolder() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+NavMeshService::NavMeshService(World& world)
+    : cacheFolder(DefaultCacheFolder()), world_(world), impl_(std::make_unique<Impl>()) {}
 
 NavMeshService::~NavMeshService() {
   for (NavMeshAgent* a : agents_) {
@@ -186,10 +197,39 @@ void NavMeshService::EnsureBuilt() {
   if (!built_) Build();
 }
 
+void NavMeshService::SetDefaultCacheFolder(std::string folder) {
+  DefaultCacheFolder() = std::move(folder);
+}
+
 bool NavMeshService::Build(const NavMeshGeometry& geometry) {
   built_ = true;
   std::string error;
-  DetourMeshPtr mesh = BuildNavMesh(geometry, settings, stats_, error);
+  DetourMeshPtr mesh;
+  NavMeshCacheKey key;
+  const bool caching = !cacheFolder.empty() && !geometry.empty();
+  if (caching) {
+    const auto started = std::chrono::steady_clock::now();
+    key = NavMeshCacheKeyOf(geometry, settings);
+    std::string problem;
+    NavMeshBuildStats cached;
+    mesh = LoadCachedNavMesh(cacheFolder, key, cached, problem);
+    if (mesh) {
+      stats_ = cached;
+      stats_.fromCache = true;
+      stats_.milliseconds =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+              .count();
+    } else if (!problem.empty()) {
+      Debug::LogWarning("Navigation mesh cache: " + problem + "; building the mesh again");
+    }
+  }
+  if (!mesh) {
+    stats_ = {};
+    mesh = BuildNavMesh(geometry, settings, stats_, error);
+    std::string saveError;
+    if (mesh && caching && !SaveCachedNavMesh(cacheFolder, key, *mesh, stats_, saveError))
+      Debug::LogWarning("Navigation mesh cache: " + saveError + "; the mesh is built each time");
+  }
   if (!error.empty())
     Debug::LogError("Navigation mesh: " + error + "; agents stand still");
   else if (!mesh && !geometry.empty())
@@ -521,10 +561,11 @@ void NavMeshService::Steer(NavMeshAgent& a) {
     }
   }
   p.maxSpeed = top;
-  // Avoidance only near others (as of the last frame); the look-ahead shortcut of the path
+  // Avoidance only for an agent that would move and only near others (as of the last frame;
+  // one held at a speed of 0 would choose 0 from every sample); the look-ahead shortcut of the path
   // every fourth frame, each agent in its turn.
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-  if (ag->nneis > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (ag->nneis > 0 && top > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   if (((world_.time().frameCount + a.slot_) & 3) == 0) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
   if (!SameParams(p, ag->params)) impl_->crowd->updateAgentParameters(a.crowdIndex_, &p);
   if (top == 0) ag->desiredSpeed = 0;

@@ -1,5 +1,6 @@
 // The navigation service of a world: builds the navigation mesh from the scene's static
-// geometry when a scene has loaded (or when Build is called, as tests do), and moves every
+// geometry when a scene has loaded (or when Build is called, as tests do), or reads it back
+// from the mesh cache when the same geometry was built before, and moves every
 // enabled NavMeshAgent over it in frame step 6 by the frame's game time. Many agents are
 // steered as one crowd: each keeps to its path, brakes to stop at its stopping distance and
 // steps aside for the others. Path searches run at once, on the main thread.
@@ -31,6 +32,11 @@ class NavMeshService : public Service {
 
   // Read by the next build.
   NavMeshBuildSettings settings;
+  // Where built meshes are kept and looked for (NavMeshCache.h); empty: none are. A new
+  // service takes the default folder, which is empty until the program sets one (the game
+  // sets the user's cache folder; tests that cache set a folder of their own).
+  std::string cacheFolder;
+  static void SetDefaultCacheFolder(std::string folder);
 
   // Builds the mesh from the world's static geometry now (see NavMeshGeometry), or from
   // the given geometry, and puts every agent on it again. False when there is nothing

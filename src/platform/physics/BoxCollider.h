@@ -10,6 +10,10 @@ class BoxCollider final : public Collider {
   Vector3 size{1, 1, 1};  // full edge lengths in local units
 
   bool GetWorldShape(WorldShape& out) const override;
+  bool GetLocalShape(LocalShape& out) const override {
+    out = {0, isTrigger, center, size, 0, 0, 0};
+    return true;
+  }
 };
 
 }  // namespace platform

@@ -13,6 +13,10 @@ class CapsuleCollider final : public Collider {
   int direction = 1;    // the long axis: 0 = x, 1 = y, 2 = z
 
   bool GetWorldShape(WorldShape& out) const override;
+  bool GetLocalShape(LocalShape& out) const override {
+    out = {2, isTrigger, center, {}, radius, height, direction};
+    return true;
+  }
 };
 
 }  // namespace platform

@@ -47,6 +47,18 @@ class Collider : public Behaviour {
   };
   // False when the shape has nothing to collide with (a TerrainCollider without a Terrain).
   virtual bool GetWorldShape(WorldShape& out) const = 0;
+  // Everything of its own that its world shape is made from (its transform aside), so that
+  // the physics world can tell that a shape it copied is still the same. False for a shape
+  // that depends on more (a terrain's heights): it is read again every step.
+  struct LocalShape {
+    int kind = -1;
+    bool trigger = false;
+    Vector3 center, size;
+    float radius = 0, height = 0;
+    int direction = 0;
+    bool operator==(const LocalShape&) const = default;
+  };
+  virtual bool GetLocalShape(LocalShape& /*out*/) const { return false; }
 
  protected:
   Collider() = default;

@@ -10,6 +10,10 @@ class SphereCollider final : public Collider {
   float radius = 0.5f;  // local units
 
   bool GetWorldShape(WorldShape& out) const override;
+  bool GetLocalShape(LocalShape& out) const override {
+    out = {1, isTrigger, center, {}, radius, 0, 0};
+    return true;
+  }
 };
 
 }  // namespace platform

@@ -27,6 +27,8 @@ class Display {
 
   // The player closed the window (or something asked it to close).
   virtual bool closeRequested() const = 0;
+  // Frames put on the screen so far (0 for a backend that does not count them).
+  virtual long long framesPresented() const { return 0; }
   // Draws the current state of the world and writes it as a PNG at `path`; false (and a log
   // line saying why) when that fails.
   virtual bool Screenshot(const std::string& path) = 0;

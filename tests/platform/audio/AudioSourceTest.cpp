@@ -1,7 +1,11 @@
 // Sources in a world: what the recording hears, when clips end, and what stays silent.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioService.h"
@@ -235,3 +239,63 @@ TEST_F(AudioSourceTest, DestroyingAPlayingSourceOrItsClipStopsIt) {
 }
 
 }  // namespace
+
+// An output that opens late (an audio device opened beside the first frames): nothing waits
+// for it, and once it is there it sounds what is still playing, from the start, while what
+// ended before it opened stays unheard.
+TEST(AudioLateOutputTest, AnOutputOpenedLaterPicksUpWhatStillPlays) {
+  TestWorld world;
+  auto music = AudioClip::Silent("Music/Menu", 4.0f);
+  auto blip = AudioClip::Silent("SFX/Pop", 0.05f);
+  auto source = [&](const char* name, AudioClip* clip, bool loop) {
+    auto* s = world->CreateGameObject(name)->AddComponent<AudioSource>();
+    s->playOnAwake = false;
+    s->clip = clip;
+    s->loop = loop;
+    s->Play();
+    return s;
+  };
+  auto& audio = world->GetService<AudioService>();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  RecordingAudioBackend* late = nullptr;
+  audio.SetOutputWhenOpen([&late, released]() -> std::unique_ptr<AudioBackend> {
+    released.wait();  // the device takes its time
+    auto out = std::make_unique<RecordingAudioBackend>();
+    late = out.get();
+    return out;
+  });
+  AudioSource* menu = source("Music", music.get(), true);
+  AudioSource* pop = source("Pop", blip.get(), false);
+  world.step(10);  // frames go on meanwhile
+  EXPECT_EQ(audio.output(), nullptr);
+  EXPECT_TRUE(audio.outputOpening());
+  EXPECT_FALSE(pop->isPlaying());
+  release.set_value();
+  for (int i = 0; i < 600 && audio.outputOpening(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    world.step();
+  }
+  ASSERT_NE(audio.output(), nullptr);
+  ASSERT_EQ(audio.output(), late);
+  EXPECT_EQ(late->PlayingOn(menu->GetInstanceID()), "Music/Menu");
+  EXPECT_FALSE(late->WasPlayed("SFX/Pop"));
+  // Plays from now on reach it directly.
+  pop->Play();
+  EXPECT_TRUE(late->WasPlayed("SFX/Pop"));
+}
+
+// A world that closes while its output is still opening waits for it and closes cleanly.
+TEST(AudioLateOutputTest, ClosingWhileTheOutputOpensWaitsForIt) {
+  std::atomic<bool> opened{false};
+  {
+    TestWorld world;
+    world->GetService<AudioService>().SetOutputWhenOpen(
+        [&opened]() -> std::unique_ptr<AudioBackend> {
+          std::this_thread::sleep_for(std::chrono::milliseconds(30));
+          opened = true;
+          return std::make_unique<RecordingAudioBackend>();
+        });
+  }
+  EXPECT_TRUE(opened);
+}

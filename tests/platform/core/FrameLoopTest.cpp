@@ -82,6 +82,13 @@ class FrameLoopTest : public ::testing::Test {
   TestWorld w;
 };
 
+// "b7" and the like (built by appending: gcc 12 warns falsely on a literal + std::string).
+std::string Named(const char* prefix, int n) {
+  std::string s = prefix;
+  s.append(std::to_string(n));
+  return s;
+}
+
 TEST_F(FrameLoopTest, HooksRunInTheDocumentedOrder) {
   w->time().fixedDeltaTime = TestWorld::kFrame;  // exactly one physics step a frame
   GameObject* go = w->CreateGameObject("a");
@@ -284,6 +291,144 @@ TEST_F(FrameLoopTest, ADisabledBehaviourStartsWhenItIsEnabled) {
   EXPECT_EQ(e[0], "a.OnEnable");
   EXPECT_EQ(e[1], "a.Start");
   EXPECT_EQ(std::count(e.begin(), e.end(), "a.Start"), 1);
+}
+
+// Each hook runs its behaviours in the order they were added to the world, however often they
+// were disabled, deactivated and enabled again in between; a disabled, inactive or destroyed
+// behaviour is never run. Checked against a plain model over a seeded mix of changes.
+TEST_F(FrameLoopTest, HooksKeepTheOrderOfAdditionThroughEveryChange) {
+  w->time().fixedDeltaTime = TestWorld::kFrame;
+  constexpr int kCount = 24;
+  std::vector<GameObject*> parents;
+  std::vector<Recorder*> all;
+  for (int i = 0; i < kCount; ++i) {
+    // Every third one sits under a parent of its own, so that deactivation reaches it.
+    Transform* parent = nullptr;
+    if (i % 3 == 0) {
+      parents.push_back(w->CreateGameObject(Named("p", i)));
+      parent = parents.back()->transform();
+    }
+    all.push_back(Make(Named("b", i), parent));
+  }
+  // Two behaviours on one object keep their order too.
+  GameObject* pair = w->CreateGameObject("pair");
+  for (const char* label : {"x", "y"}) {
+    all.push_back(pair->AddComponent<Recorder>());
+    all.back()->label = label;
+  }
+  std::vector<bool> destroyed(all.size(), false);
+  unsigned seed = 7;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(Named("round ", round));
+    for (int change = 0; change < 5; ++change) {
+      const unsigned i = next(static_cast<unsigned>(all.size()));
+      if (destroyed[i]) continue;
+      switch (next(4)) {
+        case 0:
+          all[i]->SetEnabled(!all[i]->enabled());
+          break;
+        case 1:
+          if (i < kCount && i % 3 == 0) parents[i / 3]->SetActive(!parents[i / 3]->activeSelf());
+          break;
+        case 2:
+          all[i]->gameObject()->SetActive(!all[i]->gameObject()->activeSelf());
+          break;
+        case 3:
+          if (round % 10 == 9) {  // now and then one goes for good
+            w->DestroyImmediate(all[i]);
+            destroyed[i] = true;
+          }
+          break;
+      }
+    }
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (!destroyed[i] && all[i]->isActiveAndEnabled()) expected.push_back(all[i]->label);
+    Take();
+    w.step();
+    for (const char* hook : {".FixedUpdate", ".Update", ".LateUpdate"}) {
+      std::vector<std::string> ran;
+      for (const std::string& e : events)
+        if (e.size() > std::string(hook).size() && e.ends_with(hook))
+          ran.push_back(e.substr(0, e.size() - std::string(hook).size()));
+      EXPECT_EQ(ran, expected) << hook;
+    }
+  }
+}
+
+// Changes made during a hook's pass: a behaviour enabled later in the order runs in the same
+// pass, one earlier in the order from the next frame on; one disabled or destroyed now is not
+// run again, even later in the same pass.
+TEST_F(FrameLoopTest, ChangesDuringAPassFollowTheOrder) {
+  class Switcher : public Behaviour {
+   public:
+    std::vector<Behaviour*> enable, disable, destroy;
+    void Update() override {
+      Note("s.Update");
+      for (Behaviour* b : enable)
+        b->SetEnabled(true);
+      for (Behaviour* b : disable)
+        b->SetEnabled(false);
+      for (Behaviour* b : destroy)
+        World::Current()->DestroyImmediate(b->gameObject());
+      enable.clear();
+      disable.clear();
+      destroy.clear();
+    }
+  };
+  Recorder* early = Make("early");
+  auto* s = w->CreateGameObject("s")->AddComponent<Switcher>();
+  Recorder* late = Make("late");
+  Recorder* later = Make("later");
+  Recorder* last = Make("last");
+  w.step();
+  early->SetEnabled(false);
+  late->SetEnabled(false);
+  s->enable = {early, late};
+  s->disable = {later};
+  s->destroy = {last};
+  Take();
+  w.step();
+  auto updates = [&] {
+    std::vector<std::string> out;
+    for (const std::string& e : Take())
+      if (e.ends_with(".Update")) out.push_back(e);
+    return out;
+  };
+  EXPECT_EQ(updates(), (std::vector<std::string>{"s.Update", "late.Update"}));
+  w.step();
+  EXPECT_EQ(updates(), (std::vector<std::string>{"early.Update", "s.Update", "late.Update"}));
+}
+
+// A destroyed behaviour's slot in the lists is never reused for another: many made and
+// destroyed over frames leave the survivors running once each, in order.
+TEST_F(FrameLoopTest, MakingAndDestroyingManyKeepsEachRunningOnce) {
+  std::vector<Recorder*> keep;
+  for (int frame = 0; frame < 30; ++frame) {
+    for (int i = 0; i < 20; ++i) {
+      Recorder* r = Make("t");
+      if (i == 0) {
+        r->label = Named("k", frame);
+        keep.push_back(r);
+      } else {
+        Destroy(r->gameObject(), static_cast<float>(i % 4) * TestWorld::kFrame);
+      }
+    }
+    w.step();
+  }
+  w.step(5);
+  Take();
+  w.step();
+  std::vector<std::string> expected, ran;
+  for (Recorder* r : keep)
+    expected.push_back(r->label + ".Update");
+  for (const std::string& e : events)
+    if (e.ends_with(".Update")) ran.push_back(e);
+  EXPECT_EQ(ran, expected);
 }
 
 // Two scene requests before the switch: the later one is loaded, the earlier one reports

@@ -258,6 +258,83 @@ TEST(RoutineTest, ManyAwaitsDoNotDeepenTheStack) {
   EXPECT_GE(c->routineSteps, 19999);
 }
 
+// An id names one routine only: once it ended, stopping by it leaves the routine that took
+// its place alone. Stopping one of an object's routines leaves its others running, and the
+// object's deactivation ends all of them.
+TEST(RoutineTest, StoppingByIdReachesOnlyThatRoutine) {
+  TestWorld w;
+  Counter* a = MakeCounter(w);
+  Counter* b = MakeCounter(w);
+  const RoutineId first = a->StartCoroutine(a->Steps(0.1f));
+  a->StopCoroutine(first);
+  const RoutineId second = b->StartCoroutine(b->Steps(0.1f));
+  EXPECT_NE(first, second);
+  a->StopCoroutine(first);  // stale: must not end b's routine
+  const RoutineId third = a->StartCoroutine(a->Steps(0.1f));
+  a->StartCoroutine(a->Steps(0.1f));
+  a->StopCoroutine(third);
+  w.advance(0.505f);
+  EXPECT_EQ(b->routineSteps, 5);
+  EXPECT_EQ(a->routineSteps, 5);  // the one left of a's two
+  EXPECT_EQ(w->routines().live(), 2u);
+  a->gameObject()->SetActive(false);
+  EXPECT_EQ(w->routines().live(), 1u);
+  w.advance(0.2f);
+  EXPECT_EQ(b->routineSteps, 7);
+}
+
+// Waits that fall due together resume in the order their routines started, and calls due
+// together run in the order they were asked for, whether they were filed in order or not.
+TEST(RoutineTest, WaitsDueTogetherResumeInStartOrder) {
+  TestWorld w;
+  std::vector<int> seen;
+  class Tagged : public Behaviour {
+   public:
+    std::vector<int>* seen = nullptr;
+    Routine Wait(int tag, float first) {
+      co_await WaitForSeconds{first};
+      seen->push_back(tag);
+      co_await WaitForSeconds{0.5f};
+      seen->push_back(tag);
+    }
+  };
+  auto* t = w->CreateGameObject("t")->AddComponent<Tagged>();
+  t->seen = &seen;
+  // Started in tag order with first waits out of order: the first round comes in wait order,
+  // and where waits end at the same moment, in start order.
+  const float firsts[] = {0.3f, 0.1f, 0.3f, 0.2f, 0.1f};
+  for (int tag = 0; tag < 5; ++tag)
+    t->StartCoroutine(t->Wait(tag, firsts[tag]));
+  w.advance(0.35f);
+  EXPECT_EQ(seen, (std::vector<int>{1, 4, 3, 0, 2}));
+  seen.clear();
+  w.advance(1.0f);
+  EXPECT_EQ(seen, (std::vector<int>{1, 4, 3, 0, 2}));
+}
+
+// Ten thousand repeating calls at one rate, with single calls filed among them: each runs
+// exactly as often as its rate says.
+TEST(InvokeTest, ManyRepeatingCallsEachKeepTheirRate) {
+  TestWorld w;
+  std::vector<Counter*> counters;
+  GameObject* holder = w->CreateGameObject("holder");
+  for (int i = 0; i < 10000; ++i) {
+    counters.push_back(holder->AddComponent<Counter>());
+    counters.back()->InvokeRepeating("Tick", 0.1f, 0.1f);
+  }
+  for (int i = 0; i < 100; ++i)
+    counters[static_cast<size_t>(i) * 97]->Invoke("Tock",
+                                                  0.05f + 0.01f * static_cast<float>(i % 7));
+  w.advance(1.05f);
+  int wrong = 0, tocks = 0;
+  for (const Counter* c : counters) {
+    wrong += c->ticks != 10;
+    tocks += c->tocks;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(tocks, 100);
+}
+
 TEST(RandomTest, SeededRangesExcludeTheIntegerMaximum) {
   Random::InitState(42);
   int first[8];

@@ -327,3 +327,60 @@ TEST_F(TriggerTest, ClosingTheWorldWithOpenContactsIsSafeAndSilent) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A trigger left alone for many steps is still where and what it is now once anything it is
+// made from changes: a parent moves or turns, its shape grows or shifts, or it comes
+// to sit elsewhere. A resting ball at x = 3 is met then, and only then.
+TEST_F(TriggerTest, ARestingTriggerFollowsEveryChangeOfWhatItIsMadeFrom) {
+  struct Case {
+    const char* name;
+    void (*change)(GameObject* holder, BoxCollider* gate);
+  };
+  const Case cases[] = {
+      {"its parent moves",
+       [](GameObject* holder, BoxCollider*) {
+         holder->transform()->SetPosition({3, 0, 0});
+       }},
+      {"its parent's parent turns it round",
+       [](GameObject* holder, BoxCollider*) {
+         holder->transform()->parent()->SetRotation(Quaternion::Euler(0, 180, 0));
+       }},
+      {"it grows",
+       [](GameObject*, BoxCollider* gate) {
+         gate->size = {8, 2, 2};
+       }},
+      {"its centre shifts",
+       [](GameObject*, BoxCollider* gate) {
+         gate->center = {3, 0, 0};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The gate's holder sits 1.5 units left of a pivot at x = 1.5, so that a half turn of
+    // the pivot brings it to x = 3.
+    GameObject* pivot = Make("Pivot", {1.5f, 0, 0});
+    GameObject* holder = Make("Holder", {0, 0, 0}, pivot->transform());
+    GameObject* gateObject = Make("Gate", {0, 0, 0}, holder->transform());
+    BoxCollider* gate = Box(gateObject, {1, 1, 1}, true);
+    Listen(gateObject);
+    GameObject* ball = Make("Ball", {3, 0, 0});
+    Sphere(ball, 0.5f);
+    Body(ball, true, false);
+    w.step(20);
+    EXPECT_EQ(Take(), Calls{});
+    c.change(holder, gate);
+    w.step(2);
+    const Calls heard = Take();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("Gate enter Ball"), std::string::npos) << heard[0];
+    w->DestroyImmediate(pivot);
+    w->DestroyImmediate(ball);
+    Take();
+  }
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -102,114 +102,139 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 RoutineScheduler::~RoutineScheduler() {
-  for (auto& [id, e] : routines_)
+  for (Entry& e : entries_)
     if (e.handle) e.handle.destroy();
+}
+
+RoutineScheduler::Entry* RoutineScheduler::Find(RoutineId id) {
+  const std::uint64_t slot = (id & 0xffffffffu) - 1;
+  if (id == 0 || slot >= entries_.size()) return nullptr;
+  Entry& e = entries_[slot];
+  return e.handle && e.generation == (id >> 32) ? &e : nullptr;
 }
 
 RoutineId RoutineScheduler::Start(Behaviour* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return 0;
-  RoutineId id = nextId_++;
-  Entry& e = routines_[id];
+  std::uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[slot];
   e.handle = h;
   e.owner = owner;
-  e.ownerRaw = owner;
-  owner->routines_.push_back(id);
-  Resume(id);
+  e.order = started_++;
+  e.prev = kNone;
+  e.next = owner->routineHead_ ? owner->routineHead_ - 1 : kNone;
+  if (e.next != kNone) entries_[e.next].prev = slot;
+  owner->routineHead_ = slot + 1;
+  ++live_;
+  const RoutineId id = (static_cast<RoutineId>(e.generation) << 32) | (slot + 1u);
+  Resume(slot);
   return id;
 }
 
-void RoutineScheduler::Resume(RoutineId id) {
-  auto it = routines_.find(id);
-  if (it == routines_.end()) return;
-  Routine::Handle h = it->second.handle;
+void RoutineScheduler::Resume(std::uint32_t slot) {
+  Routine::Handle h = entries_[slot].handle;
+  const std::uint32_t generation = entries_[slot].generation;
   h.promise().waitKind = WaitKind::None;
   h.resume();
-  // The routine may have stopped itself (or its object) while it ran.
-  it = routines_.find(id);
-  if (it == routines_.end()) return;
+  // The routine may have stopped itself (or its object) while it ran, and may have started
+  // others (the entries may have moved).
+  const Entry& e = entries_[slot];
+  if (!e.handle || e.generation != generation) return;
   if (h.done()) {
-    Finish(id);
+    Finish(slot);
     return;
   }
-  Park(id, it->second);
+  Park(slot);
 }
 
-void RoutineScheduler::Park(RoutineId id, Entry& e) {
+void RoutineScheduler::Park(std::uint32_t slot) {
+  Entry& e = entries_[slot];
   auto& p = e.handle.promise();
   ++e.wait;
   const TimeState& t = world_.time();
   switch (p.waitKind) {
     case WaitKind::Seconds:
-      scaled_.push({t.time + std::max(0.0f, p.waitSeconds), id, e.wait});
+      scaled_.push({t.time + std::max(0.0f, p.waitSeconds), e.order, slot, e.wait});
       break;
     case WaitKind::Realtime:
-      realtime_.push({t.unscaledTime + std::max(0.0f, p.waitSeconds), id, e.wait});
+      realtime_.push({t.unscaledTime + std::max(0.0f, p.waitSeconds), e.order, slot, e.wait});
       break;
     case WaitKind::None:
     case WaitKind::Frame:
     case WaitKind::Until:
-      everyFrame_.push_back(id);
+      everyFrame_.push_back({slot, e.wait});
       break;
   }
 }
 
-void RoutineScheduler::Finish(RoutineId id) {
-  auto it = routines_.find(id);
-  if (it == routines_.end()) return;
-  Entry e = std::move(it->second);
-  routines_.erase(it);
-  if (Behaviour* owner = e.owner.get()) {
-    auto& v = owner->routines_;
-    v.erase(std::remove(v.begin(), v.end(), id), v.end());
-  }
-  e.handle.destroy();
+void RoutineScheduler::Finish(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (!e.handle) return;
+  if (e.prev != kNone)
+    entries_[e.prev].next = e.next;
+  else
+    e.owner->routineHead_ = e.next == kNone ? 0 : e.next + 1;
+  if (e.next != kNone) entries_[e.next].prev = e.prev;
+  Routine::Handle h = e.handle;
+  e.handle = nullptr;
+  e.owner = nullptr;
+  e.prev = e.next = kNone;
+  ++e.generation;
+  ++e.wait;  // its heap items and frame waits are stale now
+  --live_;
+  free_.push_back(slot);
+  h.destroy();  // last: the frame's destructors may start or stop routines
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
-  Finish(id);
+  if (Find(id)) Finish(static_cast<std::uint32_t>((id & 0xffffffffu) - 1));
 }
 
 void RoutineScheduler::StopAll(Behaviour* owner) {
-  std::vector<RoutineId> ids = std::move(owner->routines_);
-  owner->routines_.clear();
-  for (RoutineId id : ids) {
-    auto it = routines_.find(id);
-    if (it == routines_.end()) continue;
-    Routine::Handle h = it->second.handle;
-    routines_.erase(it);
-    h.destroy();
-  }
+  while (owner->routineHead_)
+    Finish(owner->routineHead_ - 1);
 }
 
 void RoutineScheduler::ResumeDue() {
   const TimeState& t = world_.time();
   // Collect first: a routine resumed now and waiting again must not run twice this frame.
-  std::vector<RoutineId> due;
+  std::vector<Due> due;
+  due.swap(due_);
+  due.clear();
   auto drain = [&](Heap& heap, double now) {
     while (!heap.empty() && heap.top().due <= now) {
-      HeapItem item = heap.top();
+      const HeapItem item = heap.top();
       heap.pop();
-      auto it = routines_.find(item.id);
-      if (it != routines_.end() && it->second.wait == item.wait) due.push_back(item.id);
+      if (entries_[item.slot].handle && entries_[item.slot].wait == item.wait)
+        due.push_back({item.slot, item.wait});
     }
   };
   drain(scaled_, t.time);
   drain(realtime_, t.unscaledTime);
-  std::vector<RoutineId> frame;
-  frame.swap(everyFrame_);
-  for (RoutineId id : frame) {
-    auto it = routines_.find(id);
-    if (it == routines_.end()) continue;
-    auto& p = it->second.handle.promise();
-    if (p.waitKind == WaitKind::Until && p.until && !p.until()) {
-      everyFrame_.push_back(id);
-      continue;
+  if (!everyFrame_.empty()) {
+    std::vector<Due> frame;
+    frame.swap(everyFrame_);
+    for (const Due& d : frame) {
+      const Entry& e = entries_[d.slot];
+      if (!e.handle || e.wait != d.wait) continue;
+      auto& p = e.handle.promise();
+      if (p.waitKind == WaitKind::Until && p.until && !p.until()) {
+        everyFrame_.push_back(d);
+        continue;
+      }
+      due.push_back(d);
     }
-    due.push_back(id);
   }
-  for (RoutineId id : due)
-    Resume(id);
+  for (const Due& d : due)
+    if (entries_[d.slot].handle && entries_[d.slot].wait == d.wait) Resume(d.slot);
+  due_.swap(due);  // keeps its memory for the next frame
 }
 
 }  // namespace platform

@@ -93,6 +93,13 @@ struct ColliderProxy {
   bool hasPose = false;
   Vector3 lastPos;  // the pose last given to Bullet: world (object) or relative to the body
   Quaternion lastRot;
+  // What the last sync (and, for a trigger, the last placing) was made from: while its
+  // transforms, its own shape and the world's bodies and colliders stay the same, it is
+  // still right and is skipped.
+  bool synced = false, placed = false;
+  std::uint64_t syncedAt = 0, placedAt = 0;  // Transform::Clock() then
+  std::uint64_t syncedLayout = 0;            // Impl::layout then
+  Collider::LocalShape syncedShape, placedShape;
 };
 
 // The Bullet side of one rigid body.
@@ -147,6 +154,10 @@ struct PhysicsWorld::Impl {
   std::vector<Event> events;
   bool dispatching = false;
   bool silent = false;  // a scene is unloading
+  // Counts changes of which colliders are in the world and where: attachments, bodies
+  // coming and going, a body's shape made again. A collider synced under another count is
+  // synced again.
+  std::uint64_t layout = 0;
   Vector3 gravity{0, -9.81f, 0};
 
   Impl() {
@@ -241,6 +252,7 @@ struct PhysicsWorld::Impl {
   // ---- attaching colliders to Bullet ----
 
   void Detach(ColliderProxy& p) {
+    ++layout;
     switch (p.role) {
       case ColliderProxy::None:
         break;
@@ -275,6 +287,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Attach(ColliderProxy& p, ColliderProxy::Role role, BodyProxy* body) {
+    ++layout;
     p.role = role;
     p.body = body;
     p.hasPose = false;
@@ -355,6 +368,20 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncCollider(ColliderProxy& p) {
+    Collider* c = p.collider;
+    Collider::LocalShape local;
+    const bool known = c->GetLocalShape(local);
+    if (known && p.synced && p.syncedLayout == layout && local == p.syncedShape &&
+        c->transform()->lastChange() <= p.syncedAt)
+      return;  // nothing it is made from changed since its last sync
+    SyncColliderNow(p);
+    p.synced = known;
+    p.syncedAt = Transform::Clock();
+    p.syncedLayout = layout;
+    p.syncedShape = local;
+  }
+
+  void SyncColliderNow(ColliderProxy& p) {
     Collider* c = p.collider;
     Collider::WorldShape s;
     const bool ok = c->GetWorldShape(s);
@@ -441,6 +468,7 @@ struct PhysicsWorld::Impl {
 
   // One solid at the body's origin is the body's shape itself; several make a compound.
   void RebuildShape(BodyProxy& b) {
+    ++layout;
     RemoveFromWorld(b);
     while (b.compound.getNumChildShapes() > 0)
       b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
@@ -590,8 +618,18 @@ struct PhysicsWorld::Impl {
   void PlaceTriggers() {
     for (auto& p : colliders) {
       if (p->role != ColliderProxy::Trigger) continue;
+      Collider::LocalShape local;
+      const bool known = p->collider->GetLocalShape(local);
+      // A trigger's pose is only ever set here, so it is still right while nothing it is
+      // made from moved (a re-attachment clears hasPose).
+      if (known && p->placed && p->hasPose && local == p->placedShape &&
+          p->collider->transform()->lastChange() <= p->placedAt)
+        continue;
       Collider::WorldShape s;
       if (p->collider->GetWorldShape(s)) PlaceObject(*p, s);
+      p->placed = known;
+      p->placedAt = Transform::Clock();
+      p->placedShape = local;
     }
   }
 
@@ -774,6 +812,7 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool tell) {
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
   if (rb->physics_) return;
+  ++impl_->layout;  // colliders on and under it belong to it now
   auto b = std::make_unique<BodyProxy>();
   b->rb = rb;
   b->order = rb->GetInstanceID();
@@ -786,6 +825,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   BodyProxy* b = rb->proxy_;
   if (!b || rb->physics_ != this) return;
   Impl& w = *impl_;
+  ++w.layout;
   // Its colliders find their place again (static, or another body) at the next step; their
   // contacts are judged again then.
   for (auto& p : w.colliders)
