@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Tasks.h"
 #include "platform/gl/internal/Gl.h"
 #include "platform/gl/internal/SceneRenderer.h"
 #include "platform/gl/internal/UiRenderer.h"
@@ -58,7 +59,7 @@ struct RenderService::Impl {
   // After a frame was shown (or skipped, minimised): holds the loop to the cap when it is in
   // force, and judges from the first frames whether the swap itself waits for the display.
   void Pace(bool shown) {
-    if (!paced) return;
+    if (!paced || tasks::BrowserLoop()) return;
     const auto now = Clock::now();
     if (shown && !capped) {
       if (lastShown != Clock::time_point{})
@@ -170,6 +171,19 @@ Window* RenderService::window() const {
 const std::string& RenderService::glRenderer() const {
   return impl_->glRenderer;
 }
+bool RenderService::InjectFinger(FingerPhase phase, int finger, float x, float y) {
+  Window* w = window();
+  if (!w) return false;
+  // Window points from the top-left corner, as the screen reports touches.
+  const float sx = w->drawableWidth() > 0 ? static_cast<float>(w->width()) / w->drawableWidth() : 1;
+  const float sy =
+      w->drawableHeight() > 0 ? static_cast<float>(w->height()) / w->drawableHeight() : 1;
+  const float px = x * sx;
+  const float py = (static_cast<float>(w->drawableHeight()) - y) * sy;
+  const int kind = phase == FingerPhase::Down ? 0 : phase == FingerPhase::Move ? 1 : 2;
+  return InjectWindowFinger(*w, kind, finger, px, py);
+}
+
 bool RenderService::closeRequested() const {
   return impl_->window && impl_->window->shouldClose();
 }

@@ -3,11 +3,9 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>  // flock
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -15,8 +13,10 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/Compat.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/prefs/StoreFolder.h"
 
 namespace platform {
 namespace {
@@ -156,7 +156,8 @@ ReadOutcome ReadStoreFile(const std::string& path, prefsfile::EntryMap& entries,
 bool SameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   if (const float* f = std::get_if<float>(&a))
-    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return platform::compat::BitCast<uint32_t>(*f) ==
+           platform::compat::BitCast<uint32_t>(std::get<float>(b));
   return a == b;
 }
 
@@ -187,10 +188,7 @@ bool PreferenceStore::Lock() {
   lockPath += kPrefsLockFileName;
   const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return true;  // a folder that takes no lock file takes no save either: Save says so
-  int rc;
-  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-  }
-  if (rc != 0 && errno == EWOULDBLOCK) {
+  if (!LockStoreFolder(fd)) {
     ::close(fd);
     saveRefusal_ = "another game is using the data folder " + Quoted(dir_) + " (it holds " +
                    Quoted(lockPath) + ")";
@@ -458,6 +456,7 @@ bool PreferenceStore::WriteFile() {
     err = errno;
     return failed("flushing the folder " + Quoted(dir_) + " to disk", err);
   }
+  StoreFolderSaved(dir_);
   return true;
 }
 

@@ -1,0 +1,16 @@
+// Inside the prefs module: what the store asks of the place its folder lives in, which
+// differs between the desktop (a folder on disk) and the browser (IndexedDB behind a folder).
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Takes the exclusive lock of a store folder through its open lock file `fd`, without
+// waiting: false when another game holds it. A file system without locks counts as locked.
+bool LockStoreFolder(int fd);
+// A save has finished in `dir` and is on disk; in the browser this starts writing the folder
+// through to IndexedDB.
+void StoreFolderSaved(const std::string& dir);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// Store folders in the browser: the page mounts IndexedDB (IDBFS) at the data folder and
+// holds the browser's Web Lock for it before the game starts; emscripten's own flock would
+// grant every tab the lock, so the lock the store sees is the page's.
+#include <emscripten.h>
+
+#include "platform/prefs/StoreFolder.h"
+
+namespace platform {
+
+// clang-format off
+EM_JS(int, morvak_holds_store_lock, (), {
+  // Set by the page once navigator.locks granted the game's lock (or no Web Locks exist and
+  // the page checked the other tabs by BroadcastChannel instead).
+  return Module.morvakStoreLock === true ? 1 : 0;
+});
+
+EM_JS(void, morvak_store_saved, (), {
+  if (Module.morvakPersist) Module.morvakPersist();
+});
+// clang-format on
+
+bool LockStoreFolder(int) {
+  return morvak_holds_store_lock() != 0;
+}
+
+void StoreFolderSaved(const std::string&) {
+  morvak_store_saved();
+}
+
+}  // namespace platform
