@@ -40,17 +40,49 @@ foreach(m platform_window platform_gl)
   endif()
 endforeach()
 
-# The game itself: one library over its subsystem folders.
-morvak_module(morvak_game DIRS src/core src/level src/player src/animals src/menu src/profile src/audio src/outreach
-              DEPS ${MORVAK_ENGINE_MODULES})
+# The game: one module per folder, each over the engine modules it uses and the game modules
+# declared above it.
+morvak_module(game_core DIRS src/core DEPS platform_core platform_prefs)
+morvak_module(game_audio DIRS src/audio DEPS game_core platform_audio platform_scene platform_ui)
+morvak_module(game_level DIRS src/level
+              DEPS game_core game_audio platform_audio platform_input platform_prefs platform_render
+                   platform_scene platform_ui)
+morvak_module(game_animals DIRS src/animals
+              DEPS game_core game_audio game_level platform_anim platform_nav platform_physics
+                   platform_prefs platform_ui)
+morvak_module(game_companions DIRS src/companions
+              DEPS game_core game_level platform_anim platform_nav platform_physics platform_prefs)
+morvak_module(game_player DIRS src/player
+              DEPS game_core game_audio game_level game_animals game_companions platform_anim
+                   platform_input platform_locomotion platform_physics platform_prefs platform_ui)
+morvak_module(game_camera DIRS src/camera
+              DEPS game_core game_level game_player platform_input platform_prefs platform_render)
+morvak_module(game_desktop DIRS src/desktop DEPS game_level platform_input platform_ui)
+morvak_module(game_outreach DIRS src/outreach
+              DEPS game_core platform_ads platform_anim platform_app platform_net platform_prefs
+                   platform_ui)
+morvak_module(game_profile DIRS src/profile
+              DEPS game_core game_audio platform_app platform_prefs platform_ui)
+morvak_module(game_menu DIRS src/menu
+              DEPS game_core game_audio game_outreach game_profile platform_app platform_audio
+                   platform_input platform_prefs platform_ui)
+set_property(GLOBAL PROPERTY MORVAK_GAME_MODULES
+             game_core game_audio game_level game_animals game_companions game_player game_camera
+             game_desktop game_outreach game_profile game_menu)
+# The whole game, as `morvak_link` names it.
+add_library(morvak_game INTERFACE)
+
+# The program's own parts (the host of a run and the command line), shared by the game, the
+# fixture program, the bot and their tests; main.cpp is the game's alone.
+morvak_module(morvak_app DIRS src/app EXCLUDE src/app/main.cpp
+              DEPS platform_core platform_prefs platform_scene platform_input platform_audio
+                   platform_ui platform_app platform_render platform_runner)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
-  file(GLOB app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
-  add_executable(morvak ${app_sources})
-  target_include_directories(morvak PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  add_executable(morvak ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
   target_compile_definitions(morvak PRIVATE MORVAK_SOURCE_ASSETS="${MORVAK_SOURCE_ASSETS}"
                                             MORVAK_VERSION="${PROJECT_VERSION}")
-  morvak_link_whole(morvak ${MORVAK_PLATFORM_MODULES} morvak_game)
+  morvak_link(morvak morvak_app ${MORVAK_PLATFORM_MODULES} morvak_game)
   if(EMSCRIPTEN)
     morvak_web_game(morvak)
   endif()

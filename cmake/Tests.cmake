@@ -1,4 +1,4 @@
-# One test program per engine module and per game subsystem; tests/ mirrors src/.
+# One test program per engine module, and one over the game's modules; tests/ mirrors src/.
 morvak_tests(test_platform_core DIRS platform/core platform/reflect LINK platform_core)
 morvak_tests(test_platform_prefs DIRS platform/prefs LINK platform_prefs)
 morvak_tests(test_platform_scene DIRS platform/scene LINK platform_scene)
@@ -14,15 +14,13 @@ morvak_tests(test_platform_ads DIRS platform/ads LINK platform_ads)
 morvak_tests(test_platform_app DIRS platform/app LINK platform_app)
 morvak_tests(test_platform_render DIRS platform/render LINK platform_render)
 if(MORVAK_DESKTOP)
-  morvak_tests(test_platform_desktop DIRS platform/desktop LINK platform_gl platform_window)
+  morvak_tests(test_platform_desktop DIRS platform/desktop LINK platform_gl platform_window
+               INTERNAL platform_gl)
 endif()
 morvak_tests(test_platform_runner DIRS platform/runner LINK platform_runner)
-# The command line's parser, built in from the game's main folder.
-morvak_tests(test_app DIRS app LINK platform_core)
-if(TARGET test_app)
-  target_sources(test_app PRIVATE ${PROJECT_SOURCE_DIR}/src/app/CommandLine.cpp)
-endif()
-morvak_tests(test_game DIRS core level player animals menu profile audio outreach
+# The command line's parser.
+morvak_tests(test_app DIRS app LINK morvak_app)
+morvak_tests(test_game DIRS core level player camera companions desktop animals menu profile audio outreach
              LINK morvak_game ${MORVAK_PLATFORM_MODULES} PkgConfig::HTTPLIB)
 
 # End-to-end scenarios: every tests/e2e/*.txt is played by the game in headless mode, each
@@ -39,11 +37,9 @@ if(TARGET morvak)
   endforeach()
   # The engine's fixture scenes: the game's own main over a few fixture behaviours and the
   # scenes in tests/fixtures/assets.
-  file(GLOB app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
   file(GLOB fixture_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/*.cpp)
-  add_executable(morvak_fixture ${app_sources} ${fixture_sources})
-  target_include_directories(morvak_fixture PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  morvak_link_whole(morvak_fixture ${MORVAK_PLATFORM_MODULES})
+  add_executable(morvak_fixture ${PROJECT_SOURCE_DIR}/src/app/main.cpp ${fixture_sources})
+  morvak_link(morvak_fixture morvak_app ${MORVAK_PLATFORM_MODULES})
   set(fixture_assets ${PROJECT_SOURCE_DIR}/tests/fixtures/assets)
   set(fixture_data ${PROJECT_BINARY_DIR}/e2e-data/fixture)
   set(scenarios ${PROJECT_SOURCE_DIR}/tests/fixtures/scenarios)
@@ -115,6 +111,11 @@ if(TARGET morvak)
   set_tests_properties(app.frames_without_screenshot PROPERTIES WILL_FAIL TRUE)
 endif()
 
+# What the module rules refuse, planted.
+if(TARGET game_level)
+  include(${PROJECT_SOURCE_DIR}/tests/structure/Structure.cmake)
+endif()
+
 # The bot and its level runs.
 if(TARGET morvak_game)
   include(${PROJECT_SOURCE_DIR}/tests/bot/Bot.cmake)
@@ -123,9 +124,8 @@ endif()
 # The fuzz run (tools/fuzz/run, part of .ci/run): mutated scene and store files loaded over
 # the whole game, under the sanitizers in CI. A short seeded run is part of the suite.
 add_executable(morvak_fuzz ${PROJECT_SOURCE_DIR}/tools/fuzz/Fuzz.cpp)
-target_include_directories(morvak_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(morvak_fuzz PRIVATE MORVAK_SOURCE_ASSETS="${MORVAK_SOURCE_ASSETS}")
-morvak_link_whole(morvak_fuzz ${MORVAK_PLATFORM_MODULES} morvak_game)
+morvak_link(morvak_fuzz ${MORVAK_PLATFORM_MODULES} morvak_game)
 add_test(NAME fuzz.short COMMAND morvak_fuzz --seed 7 --iterations 2000 --seconds 30
          --corpus ${MORVAK_SOURCE_ASSETS}/scenes --corpus ${PROJECT_SOURCE_DIR}/tests/fixtures/assets/scenes)
 set_tests_properties(fuzz.short PROPERTIES ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS}")

@@ -9,6 +9,7 @@
 #include "core/PrefKeys.h"
 #include "level/LevelTasks.h"
 #include "level/MorvakGameManager.h"
+#include "level/PlayerAnimal.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
@@ -24,8 +25,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/MinimapIcon.h"
 #include "platform/ui/Sprite.h"
-#include "player/MorvakController.h"
-#include "player/PersonelnputScript.h"
 
 namespace morvak {
 
@@ -122,7 +121,7 @@ void MorvakEnemyManager::SetUp() {
   // A template cannot point at the scene's player or HUD: an animal placed from one takes
   // them from the level manager.
   if (GM) {
-    if (!pc && GM->CurrentPlayer) pc = GM->CurrentPlayer->GetComponent<MorvakController>();
+    if (!pc && GM->CurrentPlayer) pc = GM->CurrentPlayer->GetComponent<PlayerAnimal>();
     if (!EatyButton) EatyButton = GM->EatButton;
   }
 }
@@ -157,9 +156,9 @@ void MorvakEnemyManager::ControlAttackBehaviour() {
 
 // ---- alert, flight and chase ----
 
-MorvakController* MorvakEnemyManager::Player() const {
+PlayerAnimal* MorvakEnemyManager::Player() const {
   if (!GM || !GM->CurrentPlayer) return nullptr;
-  return GM->CurrentPlayer->GetComponent<MorvakController>();
+  return GM->CurrentPlayer->GetComponent<PlayerAnimal>();
 }
 
 float MorvakEnemyManager::CheckPlayerDistance() const {
@@ -229,12 +228,13 @@ void MorvakEnemyManager::SearchNextPoint() {
 }
 
 void MorvakEnemyManager::FollowPlayer() {
-  MorvakController* player = Player();
-  if (!player || !player->AttackPoint) {
+  PlayerAnimal* player = Player();
+  GameObject* attackPoint = player ? player->AttackTarget() : nullptr;
+  if (!attackPoint) {
     Fault("the current player has no MorvakController with an AttackPoint");
     return;
   }
-  Target = player->AttackPoint->transform();
+  Target = attackPoint->transform();
   // The path now, so that the first check (at once) measures the real way to the player
   // rather than no path at all, which reads as no distance left.
   if (agent && agent->isActiveAndEnabled()) agent->SetDestination(Target->position());
@@ -246,8 +246,9 @@ void MorvakEnemyManager::CheckForAttack() {
   if (!(agent->remainingDistance() < minimumDistanceForAttack)) return;
   // Only while chasing: an animal that stopped at a way point has no path, which reads as
   // no distance left, wherever the player is.
-  MorvakController* player = Player();
-  if (!player || !player->AttackPoint || Target.get() != player->AttackPoint->transform()) return;
+  PlayerAnimal* player = Player();
+  GameObject* attackPoint = player ? player->AttackTarget() : nullptr;
+  if (!attackPoint || Target.get() != attackPoint->transform()) return;
   if (!GM->AnimalHealthContainer || !GM->AnimalHealthContainer->activeInHierarchy()) return;
   Attack();
 }
@@ -257,7 +258,7 @@ void MorvakEnemyManager::Attack() {
   Debug::Log("attack");
   isAttacking = true;
   attackCounter = attackTimer;
-  if (MorvakController* player = Player()) player->OnPlayerHurt();
+  if (PlayerAnimal* player = Player()) player->OnPlayerHurt();
   if (AnimController) AnimController->CrossFadeInFixedTime(anim::kAttackState, kCrossFade);
 }
 
@@ -417,7 +418,7 @@ void MorvakEnemyManager::EatenByPlayer() {
 
   if (!(bodyMass > 0) || isalive) return;
   bodyMass -= kBite;
-  if (MorvakController* player = Player()) player->Eating(kBiteHealth);
+  if (PlayerAnimal* player = Player()) player->Eating(kBiteHealth);
   if (bodyMass > 0) return;
   removeBody();
   StopEating();
@@ -426,9 +427,7 @@ void MorvakEnemyManager::EatenByPlayer() {
 }
 
 void MorvakEnemyManager::StopEating() const {
-  if (!GM) return;
-  if (auto* input = GM->gameObject()->GetComponent<PersonelnputScript>())
-    input->AnimalEating(false);
+  if (PlayerAnimal* player = Player()) player->StopEating();
 }
 
 void MorvakEnemyManager::removeBody() {
@@ -471,7 +470,7 @@ void MorvakEnemyManager::DelayInEatDisappear() {
 // Undoes what held the player's body still while it ate (its body stays as the scene has
 // it: the locomotion moves a kinematic body).
 void MorvakEnemyManager::ReleasePlayer() const {
-  if (MorvakController* player = Player()) player->ReleaseBody();
+  if (PlayerAnimal* player = Player()) player->ReleaseBody();
 }
 
 namespace {

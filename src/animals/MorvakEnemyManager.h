@@ -31,8 +31,8 @@ class Transform;
 
 namespace morvak {
 
-class MorvakController;
 class MorvakGameManager;
+class PlayerAnimal;
 
 // What an animal does once alerted (stored as an int in content).
 enum class AnimalType : int {
@@ -62,12 +62,12 @@ class MorvakEnemyManager : public platform::Behaviour {
   float health = 0;                    // code: from FullHealth at set-up, lowered by blows
   float stoppingDistance = 0;          // setting: the agent stops this short; also re-aim threshold
   std::string EnemyName;               // setting: the kind ("Deer" ...): tasks, cries, counters
-  platform::Sprite* EnemyIcon = nullptr;  // setting: shown in the prey-health panel
-  Ref<MorvakController> pc;              // setting: the player's controller (found when left empty)
-  Ref<platform::GameObject> EatyButton;  // setting; "EatContainer" in free roam
-  bool AlertTriggered = false;           // code: from an alert until a way point is reached
-  Ref<platform::Transform> Target;       // code: where it walks (itself = stand still)
-  Ref<platform::Transform> lastTarget;   // code: the way point chosen before currentTarget
+  platform::Sprite* EnemyIcon = nullptr;   // setting: shown in the prey-health panel
+  Ref<PlayerAnimal> pc;                    // setting: the player's animal (found when left empty)
+  Ref<platform::GameObject> EatyButton;    // setting; "EatContainer" in free roam
+  bool AlertTriggered = false;             // code: from an alert until a way point is reached
+  Ref<platform::Transform> Target;         // code: where it walks (itself = stand still)
+  Ref<platform::Transform> lastTarget;     // code: the way point chosen before currentTarget
   Ref<platform::Transform> currentTarget;  // code: the latest way point chosen
   int secondLowestIndex = 0;               // code: second-nearest way point of the last search
   int lowestIndex = 100;                   // code: nearest way point found (kept between)
@@ -128,14 +128,14 @@ class MorvakEnemyManager : public platform::Behaviour {
  private:
   void SetUp();
   void SetAnimState(int value);
-  // The controller of the level manager's current player, or null.
-  MorvakController* Player() const;
+  // The level manager's current player animal, or null.
+  PlayerAnimal* Player() const;
   // Way point `index` of the level manager's container, or null when there is no such child.
   platform::Transform* WayPoint(int index) const;
   void HidePanel() const;
   // Shows the instruction panel and its hint `child`.
   void ShowHint(int child) const;
-  // Ends the player's eating pose (the action input sits on the level manager's object).
+  // Ends the player's eating pose.
   void StopEating() const;
   void ReleasePlayer() const;
   void Fault(const std::string& what) const;

@@ -1,6 +1,6 @@
 // The sound-effect player: one per run, kept across scene loads. Anything in the game plays
 // a short clip by handing SoundEffect a resource path; the caller checks the "Sound" switch
-// first (see core/Click.h). The object also carries the one audio source the effects play
+// first (see audio/Click.h). The object also carries the one audio source the effects play
 // on, so a new effect cuts off the one still playing.
 #pragma once
 

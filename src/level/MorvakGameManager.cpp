@@ -2,12 +2,14 @@
 // the task slots and the end of a level.
 #include "level/MorvakGameManager.h"
 
+#include "audio/Click.h"
 #include "audio/MusicScript.h"
 #include "core/ButtonDispatch.h"
-#include "core/Click.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "level/LevelTasks.h"
+#include "level/PlayerAnimal.h"
+#include "level/PlayerFollower.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -30,8 +32,6 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
-#include "player/FreeLookCameraRig.h"
-#include "player/MorvakController.h"
 
 namespace morvak {
 
@@ -138,7 +138,7 @@ void MorvakGameManager::StartingSetup() {
   if (!cam) return;
   cam->SetActive(true);
   // A free-look rig follows the chosen animal (a plain camera is placed by the scene).
-  if (auto* rig = cam->GetComponent<FreeLookCameraRig>()) rig->SetTarget(player->transform());
+  if (auto* rig = cam->GetComponent<PlayerFollower>()) rig->SetTarget(player->transform());
 
   GameObject* icons = Need(*this, PlayerIcon, "PlayerIcon");
   if (!icons) return;
@@ -350,12 +350,12 @@ bool MorvakGameManager::CountMeal() {
   return TasksComplete();
 }
 
-bool MorvakGameManager::WonStep(MorvakController* pc, platform::Behaviour& loader) {
+bool MorvakGameManager::WonStep(PlayerAnimal* pc, platform::Behaviour& loader) {
   if (levelWon_) return false;
   levelWon_ = true;
   PlayerPrefs::SetInt(keys::kLevel, PlayerPrefs::GetInt(keys::kLevel) + 1);
   PlayerPrefs::Save();
-  if (pc) pc->CamUp = true;
+  if (pc) pc->Won();
   loader.Invoke("DelayLoad", kReloadDelay);
   return true;
 }

@@ -31,7 +31,7 @@ class Text;
 namespace morvak {
 
 struct LevelLayout;
-class MorvakController;
+class PlayerAnimal;
 
 class MorvakGameManager : public platform::Behaviour {
  public:
@@ -138,11 +138,11 @@ class MorvakGameManager : public platform::Behaviour {
   // All three slots met, outside free roam.
   bool TasksComplete() const;
   // The won step that every completing event takes (a kill, a finished meal, a drop, a
-  // finish): "Level" += 1, save, `pc`'s CamUp set (when given), and "DelayLoad" called on
+  // finish): "Level" += 1, save, `pc`'s camera raised (when given), and "DelayLoad" called on
   // `loader` 2 s later. Only the first won step of a level scene does this and returns
   // true; a later one (a second kill or meal in the 2 s before the reload) changes nothing,
   // so a level and its unlock are never skipped.
-  bool WonStep(MorvakController* pc, platform::Behaviour& loader);
+  bool WonStep(PlayerAnimal* pc, platform::Behaviour& loader);
   // A won step was taken in this scene.
   bool levelWon() const { return levelWon_; }
   // Slot k (1 to 3) met: its progress equals its target.

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/Click.h"
+#include "audio/Click.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "outreach/AdsInappManager.h"

@@ -4,9 +4,9 @@
 
 #include <charconv>
 
+#include "audio/Click.h"
 #include "audio/MusicScript.h"
 #include "core/ButtonDispatch.h"
-#include "core/Click.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "outreach/AdsInappManager.h"

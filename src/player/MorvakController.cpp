@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "animals/MorvakEnemyManager.h"
-#include "core/Click.h"
+#include "audio/Click.h"
+#include "companions/ContestScript.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "level/MorvakGameManager.h"
@@ -24,7 +25,6 @@
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MinimapIcon.h"
-#include "player/ContestScript.h"
 #include "player/PersonelnputScript.h"
 
 namespace morvak {
@@ -191,6 +191,14 @@ void MorvakController::Eating(float val) {
 
 void MorvakController::ReleaseBody() {
   if (auto* body = GetComponent<platform::Rigidbody>()) body->isKinematic = bodyKinematic_;
+}
+
+// The action input sits on the level manager's object; a meal may end before this animal
+// started (and found the manager).
+void MorvakController::StopEating() {
+  MorvakGameManager* gm = GM ? GM.get() : world()->FindObjectOfType<MorvakGameManager>();
+  if (auto* input = gm ? gm->GetComponent<PersonelnputScript>() : nullptr)
+    input->AnimalEating(false);
 }
 
 // ---- the prey scan ----
@@ -596,7 +604,7 @@ namespace {
 const bool kRegistered = platform::RegisterClass<MorvakController>(
     "MorvakController", [](platform::ClassBuilder<MorvakController>& c) {
       using M = MorvakController;
-      c.Base<platform::Behaviour>()
+      c.Base<PlayerAnimal>()
           .Field("MeatObj", &M::MeatObj)
           .Field("EatMeatButton", &M::EatMeatButton)
           .Field("PickUpDeadObj", &M::PickUpDeadObj)

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "level/PlayerAnimal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 
@@ -44,7 +44,7 @@ namespace morvak {
 class MorvakGameManager;
 class PersonelnputScript;
 
-class MorvakController : public platform::Behaviour {
+class MorvakController : public PlayerAnimal {
  public:
   template <class T>
   using Ref = platform::Ref<T>;
@@ -83,18 +83,23 @@ class MorvakController : public platform::Behaviour {
 
   // One blow of an attacking animal: 0.05 off health, the hurt panel's clip; death at or
   // below 0. It does not look at isalive: a blow after death runs the death again.
-  void OnPlayerHurt();
+  void OnPlayerHurt() override;
   // One frame of sprinting: drains while the joystick is moved; turns the sprint off once
   // stamina is below 0.
   void StaminaController();
   // The level end 2 s after a won step (the raised "Level" makes it a win).
   void DelayLoad();
   // One bite of a carcass: `val` more health while health is below 1.
-  void Eating(float val);
+  void Eating(float val) override;
 
   // Puts the animal's body back as the scene made it (kinematic here: the locomotion moves
   // it), after something held it still for eating.
-  void ReleaseBody();
+  void ReleaseBody() override;
+  // The rest of what the level and its animals ask of the player's animal: the attack
+  // point, the eating pose ended (through the action input found at start), CamUp set.
+  platform::GameObject* AttackTarget() const override { return AttackPoint.get(); }
+  void StopEating() override;
+  void Won() override { CamUp = true; }
 
   // Carrying, called by the pick-up and drop buttons and by name 0.5 s later. The buttons
   // call every selectable animal: one that is not in play ignores them.

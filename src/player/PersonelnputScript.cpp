@@ -1,7 +1,7 @@
 // The action buttons: attack, jump, sleep, sprint and eat.
 #include "player/PersonelnputScript.h"
 
-#include "core/Click.h"
+#include "audio/Click.h"
 #include "core/Names.h"
 #include "level/MorvakGameManager.h"
 #include "platform/anim/Animator.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "audio/Click.h"
 #include "audio/MusicScript.h"
 #include "audio/SoundScript.h"
 #include "core/ButtonDispatch.h"
-#include "core/Click.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "core/SoleInstance.h"

@@ -2,9 +2,9 @@
 # is its own test, so that ctest plays them in parallel; each fails unless the level is won
 # within 180 s of game time with no error line in the log.
 file(GLOB bot_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/bot/*.cpp)
-add_executable(morvak_bot ${bot_sources} ${PROJECT_SOURCE_DIR}/src/app/AppHost.cpp)
-target_include_directories(morvak_bot PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-morvak_link_whole(morvak_bot ${MORVAK_PLATFORM_MODULES} morvak_game)
+add_executable(morvak_bot ${bot_sources})
+target_include_directories(morvak_bot PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+morvak_link(morvak_bot morvak_app ${MORVAK_PLATFORM_MODULES} morvak_game)
 
 set(bot_data ${PROJECT_BINARY_DIR}/bot-data)
 # The kill and meal levels of both modes, then the carrying, escort, mate's-finish and race

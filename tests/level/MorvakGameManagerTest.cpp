@@ -6,10 +6,10 @@
 #include <limits>
 #include <map>
 
+#include "camera/FreeLookCameraRig.h"
 #include "level/LevelFixture.h"
 #include "platform/reflect/Registry.h"
 #include "platform/render/Camera.h"
-#include "player/FreeLookCameraRig.h"
 
 using level_test::LevelFixture;
 using morvak::MorvakGameManager;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "PlayerFixture.h"
-#include "player/ButtonKey.h"
-#include "player/HoldButton.h"
+#include "desktop/ButtonKey.h"
+#include "level/HoldButton.h"
 
 using morvak::MorvakEnemyManager;
 using platform::KeyCode;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "camera/FreeLookCameraRig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -19,7 +20,6 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/RectLayout.h"
-#include "player/FreeLookCameraRig.h"
 #include "support/TestWorld.h"
 
 using morvak::FreeLookCameraRig;

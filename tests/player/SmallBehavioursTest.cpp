@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "camera/CameraFollow.h"
+#include "desktop/NewBehaviourScript.h"
+#include "desktop/Player.h"
+#include "desktop/WASD.h"
+#include "level/Destroyer.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
@@ -15,12 +20,7 @@
 #include "platform/input/InputService.h"
 #include "platform/reflect/Registry.h"
 #include "platform/ui/PopUpDialog.h"
-#include "player/CameraFollow.h"
-#include "player/Destroyer.h"
-#include "player/NewBehaviourScript.h"
-#include "player/Player.h"
 #include "player/StateBehavior.h"
-#include "player/WASD.h"
 #include "support/TestWorld.h"
 
 using platform::GameObject;

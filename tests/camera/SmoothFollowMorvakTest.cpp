@@ -6,14 +6,14 @@
 #include <cmath>
 #include <string>
 
+#include "camera/FreeLookCameraRig.h"
+#include "camera/SmoothFollowMorvak.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/TouchPad.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
-#include "player/FreeLookCameraRig.h"
 #include "player/MorvakController.h"
-#include "player/SmoothFollowMorvak.h"
 #include "support/TestWorld.h"
 
 using morvak::SmoothFollowMorvak;

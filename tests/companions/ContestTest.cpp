@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "PlayerFixture.h"
+#include "companions/ContestScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Terrain.h"
-#include "player/ContestScript.h"
+#include "player/PlayerFixture.h"
 
 using platform::GameObject;
 using platform::PlayerPrefs;

@@ -1,5 +1,5 @@
 // The race rival and the dead-heat rule at a finish line.
-#include "player/ContestScript.h"
+#include "companions/ContestScript.h"
 
 #include <cmath>
 #include <string>

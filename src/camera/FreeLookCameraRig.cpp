@@ -1,6 +1,6 @@
 // The free-look camera rig: look from the touch pad every frame, following in the physics step
 // or late in the frame.
-#include "player/FreeLookCameraRig.h"
+#include "camera/FreeLookCameraRig.h"
 
 #include <limits>
 #include <string>

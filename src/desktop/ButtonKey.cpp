@@ -1,12 +1,12 @@
 // Desktop keys for HUD buttons.
-#include "player/ButtonKey.h"
+#include "desktop/ButtonKey.h"
 
+#include "level/HoldButton.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/Registry.h"
 #include "platform/ui/Button.h"
-#include "player/HoldButton.h"
 
 namespace morvak {
 

@@ -1,4 +1,4 @@
-#include "player/CameraFollow.h"
+#include "camera/CameraFollow.h"
 
 #include "platform/core/Transform.h"
 #include "platform/reflect/Registry.h"

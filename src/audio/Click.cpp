@@ -1,5 +1,5 @@
 // The click helper over the sound-effect player.
-#include "core/Click.h"
+#include "audio/Click.h"
 
 #include "audio/SoundScript.h"
 #include "core/Names.h"

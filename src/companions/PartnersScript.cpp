@@ -1,5 +1,5 @@
 // A partner that walks to its target.
-#include "player/PartnersScript.h"
+#include "companions/PartnersScript.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

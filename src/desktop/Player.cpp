@@ -1,4 +1,4 @@
-#include "player/Player.h"
+#include "desktop/Player.h"
 
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"

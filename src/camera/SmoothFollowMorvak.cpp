@@ -1,9 +1,10 @@
 // The chase camera and its hand-over to the free-look rig.
-#include "player/SmoothFollowMorvak.h"
+#include "camera/SmoothFollowMorvak.h"
 
 #include <cmath>
 #include <string>
 
+#include "camera/FreeLookCameraRig.h"
 #include "core/Names.h"
 #include "core/PrefKeys.h"
 #include "level/MorvakGameManager.h"
@@ -16,7 +17,6 @@
 #include "platform/input/TouchControl.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
-#include "player/FreeLookCameraRig.h"
 #include "player/MorvakController.h"
 
 namespace morvak {

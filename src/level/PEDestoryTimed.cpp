@@ -1,4 +1,4 @@
-#include "player/PEDestoryTimed.h"
+#include "level/PEDestoryTimed.h"
 
 #include "platform/reflect/Registry.h"
 

@@ -1,5 +1,5 @@
 // Buttons that act while held.
-#include "player/HoldButton.h"
+#include "level/HoldButton.h"
 
 #include "platform/reflect/Registry.h"
 

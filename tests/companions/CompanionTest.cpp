@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "companions/MorvakFollow.h"
+#include "companions/PartnersScript.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
@@ -13,8 +15,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/Terrain.h"
-#include "player/MorvakFollow.h"
-#include "player/PartnersScript.h"
 #include "support/TestWorld.h"
 
 using platform::GameObject;

@@ -1,4 +1,4 @@
-#include "player/WASD.h"
+#include "desktop/WASD.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // A companion that walks after its target.
-#include "player/MorvakFollow.h"
+#include "companions/MorvakFollow.h"
 
 #include "core/Names.h"
 #include "platform/anim/Animator.h"

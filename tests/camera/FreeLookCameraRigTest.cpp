@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "camera/FreeLookCameraRig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -13,7 +14,6 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
 #include "platform/render/Camera.h"
-#include "player/FreeLookCameraRig.h"
 #include "support/TestWorld.h"
 
 using morvak::CameraUpdateMode;

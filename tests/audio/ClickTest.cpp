@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioFixture.h"
-#include "core/Click.h"
+#include "audio/Click.h"
 
 using audio_test::AudioWorld;
 

@@ -1,4 +1,4 @@
-#include "player/Destroyer.h"
+#include "level/Destroyer.h"
 
 #include "core/Names.h"
 #include "platform/core/Transform.h"

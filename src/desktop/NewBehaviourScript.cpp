@@ -1,4 +1,4 @@
-#include "player/NewBehaviourScript.h"
+#include "desktop/NewBehaviourScript.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

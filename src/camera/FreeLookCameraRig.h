@@ -19,6 +19,7 @@
 // it reports the fault at wake and does not look around, but still follows.
 #pragma once
 
+#include "level/PlayerFollower.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -36,7 +37,7 @@ enum class CameraUpdateMode {
   LateFrame = 1,    // late in every frame, after the other per-frame work, with the frame time
 };
 
-class FreeLookCameraRig : public platform::Behaviour {
+class FreeLookCameraRig : public platform::Behaviour, public PlayerFollower {
  public:
   template <class T>
   using Ref = platform::Ref<T>;
@@ -59,7 +60,7 @@ class FreeLookCameraRig : public platform::Behaviour {
   platform::Quaternion m_TransformTargetRot;  // what the rig's local rotation turns towards
   float sensitivity = 0;                      // factor on the touch pad, "Sensitivity" at wake
 
-  void SetTarget(platform::Transform* newTransform);
+  void SetTarget(platform::Transform* newTransform) override;
 
   void Awake() override;
   void Update() override;

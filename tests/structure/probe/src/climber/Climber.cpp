@@ -1,0 +1,3 @@
+#include "../low/Low.h"
+
+int Climber() { return Low() + 2; }
