@@ -168,6 +168,8 @@
     if (play) args.push("--seed", String(play.seed || 1), "--script", script);
     if (play && play.touch) args.push("--touch");
     else if (play && !play.render) args.push("--headless");
+    // Extra options for the game (the benchmarks start a level straight away).
+    if (Array.isArray(window.morvakArgs)) args.push(...window.morvakArgs.map(String));
     const size = () => [Math.round(innerWidth * devicePixelRatio), Math.round(innerHeight * devicePixelRatio)];
     const [w, h] = size();
     args.push("--size", Math.max(16, w) + "x" + Math.max(16, h));
