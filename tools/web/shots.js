@@ -33,7 +33,7 @@ async function main() {
       const size = parseSize(sizeText);
       for (const shot of SHOTS) {
         const { page, context } = await openGame(browser, base, {
-          size, play: { scenario: shot.scenario, seed: 1, name: shot.name + ".txt" },
+          size, play: { scenario: shot.scenario, seed: 1, name: shot.name + ".txt", render: true },
         });
         const code = await waitForExit(page, 300000);
         const file = path.join(out, `${shot.name}-${size.width}x${size.height}@${size.ratio}.png`);
