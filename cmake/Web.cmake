@@ -65,6 +65,10 @@ set(MORVAK_WEB_REPLACES
     platform/core/Tasks.cpp
     platform/window/FingerInjection.cpp)
 
+# Test programs run under node; emscripten's default emulator passes an option Node 20 refuses,
+# and node's own fetch would take the place of emscripten's file loading.
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch)
+
 # GoogleTest from Debian's sources (/usr/src/googletest), for the unit tests run under node.
 macro(morvak_web_gtest)
   if(MORVAK_WEB_TESTS)

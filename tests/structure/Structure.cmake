@@ -29,5 +29,7 @@ endforeach()
 set_tests_properties(structure.probe_none PROPERTIES PASS_REGULAR_EXPRESSION "exit=0")
 set_tests_properties(structure.probe_loop PROPERTIES PASS_REGULAR_EXPRESSION
   "module probe_low depends on probe_high.*not declared.*exit=1")
+# CMake wraps its message at a width, so the words may be split over lines wherever the
+# clone's path puts them.
 set_tests_properties(structure.probe_climb PROPERTIES PASS_REGULAR_EXPRESSION
-  "Climber.cpp:.*include \"\\.\\./low/Low.h\".*never by.*exit=1")
+  "Climber.cpp:.*include[ \n]+\"\\.\\./low/Low.h\".*never[ \n]+by.*exit=1")

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -101,6 +102,24 @@ struct RenderService::Impl {
     }
   }
 
+  // Every GL call of the frame is checked here, once the frame is drawn: a call the driver
+  // refused (WebGL 2 refuses more than desktop GLES 3) leaves an error that is logged as an
+  // error line, with its code, the first few times.
+  int glErrorsLogged = 0;
+  void CheckGlErrors() {
+    for (int n = 0; n < 8; ++n) {
+      const GLenum e = glGetError();
+      if (e == GL_NO_ERROR) return;
+      if (glErrorsLogged < 5) {
+        ++glErrorsLogged;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(e));
+        Debug::LogError(std::string("Render: the GL driver refused a call of frame ") +
+                        std::to_string(frames) + " (error " + code + ")");
+      }
+    }
+  }
+
   // Draws the world into the back buffer; false when there is nothing to draw into.
   bool DrawFrame(int& w, int& h) {
     if (!window || !scene) return false;
@@ -111,6 +130,7 @@ struct RenderService::Impl {
     gl::Counters() = {};
     scene->Draw(world, w, h, world.time().deltaTime);
     ui->Draw(world, w, h, *scene);
+    CheckGlErrors();
     const SceneRenderer::Stats& s = scene->stats();
     const gl::FrameCounters& c = gl::Counters();
     Count({s.models, s.culled, s.terrains, c.drawCalls, c.triangles, c.textureUploads,

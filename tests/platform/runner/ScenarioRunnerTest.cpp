@@ -229,7 +229,8 @@ TEST(ScenarioRunnerTest, SteppedRunsMatchARunInOneGo) {
       } else {
         runner.Begin(script, "t.txt");
         int calls = 0;
-        while ((code = runner.Step(step)) < 0) ++calls;
+        while ((code = runner.Step(step)) < 0)
+          ++calls;
         EXPECT_LT(calls, 10000);
       }
       return Run{code, host.world().time().frameCount, out.str()};
@@ -321,6 +322,9 @@ TEST(ScenarioRunnerTest, UnexpectedErrorLinesFailTheRun) {
 
 // What is not a readable regular file is refused at once with its reason, never waited on.
 TEST(ScenarioRunnerTest, AScriptThatIsNoReadableFileNamesTheReason) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser's page hands the scenario over; node's file system has no FIFOs";
+#endif
   testing_support::TempDir dir;
   const std::string fifo = (dir.path() / "pipe").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -11,6 +11,8 @@ namespace platform {
 EM_JS(int, morvak_holds_store_lock, (), {
   // Set by the page once navigator.locks granted the game's lock (or no Web Locks exist and
   // the page checked the other tabs by BroadcastChannel instead).
+  // A test program under node has no page and no other tab: the folder is its own.
+  if (typeof window === "undefined") return 1;
   return Module.morvakStoreLock === true ? 1 : 0;
 });
 
