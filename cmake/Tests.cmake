@@ -1,18 +1,22 @@
 # One test program per engine module, and one over the game's modules; tests/ mirrors src/.
-morvak_tests(test_platform_core DIRS platform/core platform/reflect LINK platform_core)
+morvak_tests(test_platform_core DIRS platform/core platform/reflect LINK platform_core
+             INTERNAL platform_core)
 morvak_tests(test_platform_prefs DIRS platform/prefs LINK platform_prefs)
 morvak_tests(test_platform_scene DIRS platform/scene LINK platform_scene)
-morvak_tests(test_platform_physics DIRS platform/physics LINK platform_physics)
+morvak_tests(test_platform_physics DIRS platform/physics LINK platform_physics
+             INTERNAL platform_physics)
 morvak_tests(test_platform_nav DIRS platform/nav LINK platform_nav platform_physics)
 morvak_tests(test_platform_anim DIRS platform/anim LINK platform_anim)
 morvak_tests(test_platform_input DIRS platform/input LINK platform_input)
 morvak_tests(test_platform_locomotion DIRS platform/locomotion LINK platform_locomotion)
 morvak_tests(test_platform_audio DIRS platform/audio LINK platform_audio)
 morvak_tests(test_platform_ui DIRS platform/ui LINK platform_ui)
-morvak_tests(test_platform_net DIRS platform/net LINK platform_net PkgConfig::HTTPLIB)
+morvak_tests(test_platform_net DIRS platform/net LINK platform_net PkgConfig::HTTPLIB
+             INTERNAL platform_net)
 morvak_tests(test_platform_ads DIRS platform/ads LINK platform_ads)
 morvak_tests(test_platform_app DIRS platform/app LINK platform_app)
-morvak_tests(test_platform_render DIRS platform/render LINK platform_render)
+morvak_tests(test_platform_render DIRS platform/render LINK platform_render
+             INTERNAL platform_render)
 if(MORVAK_DESKTOP)
   morvak_tests(test_platform_desktop DIRS platform/desktop LINK platform_gl platform_window
                INTERNAL platform_gl)

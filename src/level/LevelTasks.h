@@ -4,8 +4,10 @@
 // level start (AssignTask, AssignTaskJungle); nothing here touches the scene.
 //
 // Also here: the level numbers of the layouts with rules of their own (the eating level, the
-// carrying, escort, mate-protection and race levels), per mode, for the parts of the game
-// that check them.
+// carrying, escort, mate-protection and race levels), per mode. Of these the game reads the
+// mate level (MorvakEnemyManager) and, through IsRaceLevel, the race levels (the level
+// manager's race sound); the player's controller (carrying, escort) and the chase camera
+// (its close-in layouts) name their levels in tables of their own.
 #pragma once
 
 #include <array>
@@ -59,7 +61,8 @@ const LevelLayout* JungleLevelLayout(int level);
 // the bare target for the first slot of a layout with plainFirstLabel.
 std::string TargetLabel(const LevelLayout& layout, int slotIndex);
 
-// The level numbers of the layouts that have rules of their own, in one mode.
+// The level numbers of the layouts that have rules of their own, in one mode (see the top of
+// this file for which of them the game reads).
 struct ModeLevelRules {
   int eatingLevel;     // two finished meals; the second meat piece appears after the first
   int carryLevel;      // carry prey past Level3WayPoint to Level3DropPoint

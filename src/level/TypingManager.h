@@ -13,8 +13,8 @@
 // into the same label at once and garble both texts.
 //
 // Content note: a scene file's component key "type" names the class, so the scene cannot set
-// the field `type`; it defaults to auto typing, and code or a scenario (`set-field`) may
-// choose button mode.
+// the field `type`; it defaults to auto typing, and only code may choose button mode (the
+// scenario runner reads fields but sets none).
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/app/Opener.h"
+#include "platform/app/internal/Opener.h"
 #include "platform/core/Log.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // The desktop opener: the system's own program, started without a shell and reaped off the
 // main thread.
-#include "platform/app/Opener.h"
+#include "platform/app/internal/Opener.h"
 
 #include <fcntl.h>     // O_RDONLY
 #include <spawn.h>     // posix_spawnp: start the opener without a shell

@@ -6,8 +6,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
-#include "platform/core/Scheduler.h"
 #include "platform/core/World.h"
+#include "platform/core/internal/Scheduler.h"
 #include "platform/reflect/Registry.h"
 
 namespace platform {

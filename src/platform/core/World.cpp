@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/core/Scheduler.h"
+#include "platform/core/internal/Scheduler.h"
 #include "platform/reflect/Registry.h"
 
 namespace platform {

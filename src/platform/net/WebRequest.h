@@ -7,8 +7,8 @@
 //   }
 //
 // The transfer runs in libcurl's multi interface on the world's network thread (see
-// WebService.h): connecting, TLS set-up (the trust store is loaded once and kept, sessions and
-// connections are reused) and reading all happen there, and the frame only picks up the
+// internal/WebService.h): connecting, TLS set-up (the trust store is loaded once and kept, sessions
+// and connections are reused) and reading all happen there, and the frame only picks up the
 // requests that ended (frame step 1). A frame never waits on the network. Only http and https
 // addresses are fetched, TLS certificates are always verified, and every request has a time
 // limit and a size limit. Dropping the last reference (the routine ended or was abandoned)

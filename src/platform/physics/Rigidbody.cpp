@@ -3,7 +3,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/PhysicsWorld.h"
 #include "platform/reflect/Registry.h"
 
 namespace platform {

@@ -16,7 +16,7 @@
 #include "platform/core/Compat.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/prefs/StoreFolder.h"
+#include "platform/prefs/internal/StoreFolder.h"
 
 namespace platform {
 namespace {

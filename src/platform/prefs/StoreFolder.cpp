@@ -1,5 +1,5 @@
 // Store folders on the desktop: flock locks; fsync has already made a save durable.
-#include "platform/prefs/StoreFolder.h"
+#include "platform/prefs/internal/StoreFolder.h"
 
 #include <sys/file.h>  // flock
 

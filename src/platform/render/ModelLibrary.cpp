@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/core/Log.h"
-#include "platform/render/ModelBuilder.h"
-#include "platform/render/ModelRecipe.h"
+#include "platform/render/internal/ModelBuilder.h"
+#include "platform/render/internal/ModelRecipe.h"
 #include "platform/scene/Resources.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 // The game's models as low-poly meshes, built from the recipes in
-// assets/resources/Models/<Name>.json (ModelRecipe.h): the animals (each kind with its own
+// assets/resources/Models/<Name>.json (internal/ModelRecipe.h): the animals (each kind with its own
 // proportions, colours and features) and the props of the two environments; plus the plain
 // shapes "Box", "Sphere", "Cylinder" and "Plane". A model is found by its name ("Deer",
 // "TreePine" ...), built on first use and kept for the run.

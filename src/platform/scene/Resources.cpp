@@ -12,8 +12,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/scene/SceneDocument.h"
 #include "platform/scene/Template.h"
+#include "platform/scene/internal/SceneDocument.h"
 
 namespace platform {
 namespace {

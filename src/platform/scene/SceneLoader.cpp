@@ -5,8 +5,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/Resources.h"
-#include "platform/scene/SceneBuilder.h"
-#include "platform/scene/SceneDocument.h"
+#include "platform/scene/internal/SceneBuilder.h"
+#include "platform/scene/internal/SceneDocument.h"
 
 namespace platform {
 namespace {

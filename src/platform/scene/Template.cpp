@@ -3,8 +3,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/scene/SceneBuilder.h"
-#include "platform/scene/SceneDocument.h"
+#include "platform/scene/internal/SceneBuilder.h"
+#include "platform/scene/internal/SceneDocument.h"
 
 namespace platform {
 

@@ -4,9 +4,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
-#include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/core/internal/Scheduler.h"
 #include "platform/reflect/Registry.h"
 #include "support/TestWorld.h"
 

@@ -13,7 +13,7 @@
 #include "platform/core/Routine.h"
 #include "platform/net/LocalServer.h"
 #include "platform/net/WebRequest.h"
-#include "platform/net/WebService.h"
+#include "platform/net/internal/WebService.h"
 #include "support/TestWorld.h"
 
 using namespace platform;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/render/ModelBuilder.h"
 #include "platform/render/ModelLibrary.h"
-#include "platform/render/ModelRecipe.h"
+#include "platform/render/internal/ModelBuilder.h"
+#include "platform/render/internal/ModelRecipe.h"
 
 using namespace platform;
 

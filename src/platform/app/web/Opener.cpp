@@ -2,7 +2,7 @@
 // address), never the game's own page.
 #include <emscripten.h>
 
-#include "platform/app/Opener.h"
+#include "platform/app/internal/Opener.h"
 #include "platform/core/Log.h"
 
 namespace platform {

@@ -11,9 +11,9 @@
 
 #include "platform/core/Text.h"
 #include "platform/core/World.h"
-#include "platform/net/WebCore.h"
 #include "platform/net/WebRequest.h"
-#include "platform/net/WebService.h"
+#include "platform/net/internal/WebCore.h"
+#include "platform/net/internal/WebService.h"
 
 namespace platform {
 

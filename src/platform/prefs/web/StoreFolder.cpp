@@ -3,7 +3,7 @@
 // grant every tab the lock, so the lock the store sees is the page's.
 #include <emscripten.h>
 
-#include "platform/prefs/StoreFolder.h"
+#include "platform/prefs/internal/StoreFolder.h"
 
 namespace platform {
 

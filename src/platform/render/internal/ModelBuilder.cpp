@@ -1,7 +1,7 @@
 // Building models from their recipes. Animals share one four-legged build; each body part
 // has its own builder, and all of them read the same frame of reference (where the body,
 // hips, neck, skull, muzzle and tail sit), worked out once from the recipe's proportions.
-#include "platform/render/ModelBuilder.h"
+#include "platform/render/internal/ModelBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/render/ModelLibrary.h"
-#include "platform/render/ModelRecipe.h"
+#include "platform/render/internal/ModelRecipe.h"
 
 namespace platform {
 

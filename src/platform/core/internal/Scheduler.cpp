@@ -1,5 +1,5 @@
 // Delayed calls by name and the routine scheduler.
-#include "platform/core/Scheduler.h"
+#include "platform/core/internal/Scheduler.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
-#include "platform/scene/SceneDocument.h"
+#include "platform/scene/internal/SceneDocument.h"
 
 namespace platform::scene_detail {
 

@@ -1,7 +1,7 @@
 // The world's web transfers, advanced once a frame.
-#include "platform/net/WebService.h"
+#include "platform/net/internal/WebService.h"
 
-#include "platform/net/WebCore.h"
+#include "platform/net/internal/WebCore.h"
 
 namespace platform {
 

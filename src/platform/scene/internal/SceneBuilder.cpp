@@ -1,7 +1,7 @@
 // The two passes of building objects from nodes, and the reader that hands JSON values to
 // the registry's fields: "assets/scenes/MorvakGame.json: object "Canvas/HUD/HealthBar",
 // component Image, field "fillAmount": expected a float, found a string ("full")".
-#include "platform/scene/SceneBuilder.h"
+#include "platform/scene/internal/SceneBuilder.h"
 
 #include <cfloat>
 #include <climits>

@@ -1,5 +1,5 @@
 // Reading model recipes.
-#include "platform/render/ModelRecipe.h"
+#include "platform/render/internal/ModelRecipe.h"
 
 #include <initializer_list>
 #include <utility>

@@ -9,7 +9,7 @@
 //   - every trigger is a collision object of its own that takes part in no contact pair:
 //     each step asks Bullet once per trigger which shapes it overlaps (contactTest), which
 //     tells exactly, in that step, where contacts begin and end.
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Advancing the animators and legacy animations once a frame.
-#include "platform/anim/AnimationService.h"
+#include "platform/anim/internal/AnimationService.h"
 
 #include <algorithm>
 

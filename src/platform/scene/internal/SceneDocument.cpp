@@ -1,6 +1,6 @@
 // Reading scene and template files into object nodes, with every problem of form reported
 // where it is: "assets/scenes/Menu.json: object "Canvas/Panel": unknown key "positon"".
-#include "platform/scene/SceneDocument.h"
+#include "platform/scene/internal/SceneDocument.h"
 
 #include <algorithm>
 #include <cctype>
