@@ -83,4 +83,7 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
   target_compile_definitions(morvak PRIVATE MORVAK_SOURCE_ASSETS="${MORVAK_SOURCE_ASSETS}"
                                             MORVAK_VERSION="${PROJECT_VERSION}")
   morvak_link(morvak morvak_app ${MORVAK_PLATFORM_MODULES} morvak_game)
+  if(EMSCRIPTEN)
+    morvak_web_game(morvak)
+  endif()
 endif()

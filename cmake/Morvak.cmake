@@ -23,6 +23,19 @@ endif()
 # another module's internals, does not compile.
 set(MORVAK_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
 
+# Backends chosen by the build: a module's web/ folder holds the browser's own files, built
+# only for the web; MORVAK_WEB_REPLACES (cmake/Web.cmake) names the desktop files they stand
+# in for there.
+macro(morvak_backend_sources var)
+  if(EMSCRIPTEN)
+    foreach(replaced IN LISTS MORVAK_WEB_REPLACES)
+      list(FILTER ${var} EXCLUDE REGEX "/src/${replaced}$")
+    endforeach()
+  else()
+    list(FILTER ${var} EXCLUDE REGEX "/web/[^/]*$")
+  endif()
+endmacro()
+
 # morvak_module(NAME DIRS <folders> [DEPS <modules>] [LIBS <libraries>] [EXCLUDE <files>])
 # One static library per folder, built from every .cpp below it (but the EXCLUDE ones, given
 # relative to the project). A module depends only on modules declared before it: a later or
@@ -68,6 +81,7 @@ function(morvak_module name)
   foreach(file IN LISTS M_EXCLUDE)
     list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/${file})
   endforeach()
+  morvak_backend_sources(srcs)
   # A quoted include is found beside the including file first, so one that climbs out of its
   # folder ("../x/y.h") would pass by the include roots: it is refused here instead.
   foreach(file IN LISTS srcs headers_all)

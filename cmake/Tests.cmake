@@ -88,6 +88,15 @@ if(TARGET morvak)
   set_tests_properties(app.screenshot_size PROPERTIES TIMEOUT 60
     ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS};ASAN_OPTIONS=detect_leaks=0"
     PASS_REGULAR_EXPRESSION "00 00 01 40 00 00 00 c8")
+  # A level won by touch alone: the scenario's clicks and joystick as fingers on the window
+  # (SDL touch events) through the UI's hit tests, drawn by a driver that skips the raster
+  # work; the browser plays the same file (scripts/web --test).
+  add_test(NAME app.touch_level_won
+           COMMAND sh -c "rm -rf \"$2\" && exec \"$1\" --seed 1 --data-dir \"$2\" --size 915x412 --touch --script \"$3\""
+                   app $<TARGET_FILE:morvak> ${PROJECT_BINARY_DIR}/e2e-data/touch
+                   ${PROJECT_SOURCE_DIR}/tests/web/touch_snow_level_won.txt)
+  set_tests_properties(app.touch_level_won PROPERTIES TIMEOUT 300
+    ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS};GALLIUM_NOOP=1;LP_NUM_THREADS=2;ASAN_OPTIONS=detect_leaks=0")
   add_test(NAME app.missing_value COMMAND morvak --headless --seed)
   set_tests_properties(app.missing_value PROPERTIES WILL_FAIL TRUE)
   # A scenario that is no readable regular file fails at once with its reason; a FIFO is

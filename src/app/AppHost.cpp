@@ -12,12 +12,21 @@
 #include "platform/input/TouchJoystick.h"
 #include "platform/input/TouchPad.h"
 #include "platform/render/Display.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIService.h"
 
 namespace morvak {
 
 using namespace platform;
+
+namespace {
+// Finger numbers: one thumb on the joystick, one on the touch pad, one for taps.
+constexpr int kJoystickFinger = 1;
+constexpr int kTouchpadFinger = 2;
+constexpr int kTapFinger = 3;
+}  // namespace
 
 void AppHost::Frame() {
   // The touch pad's finger keeps moving; at the pad's edge it lifts and starts again from the
@@ -31,10 +40,98 @@ void AppHost::Frame() {
     }
     MoveTo(f, f.position + f.step);
   }
+  // In touch mode, a held touch pad is a finger that keeps moving: its value is the movement a frame.
+  if (touch_ && touchpad_.down && (touchpad_.dx != 0 || touchpad_.dy != 0)) {
+    if (Display* display = Display::Find(world_)) {
+      touchpad_.x += touchpad_.dx;
+      touchpad_.y += touchpad_.dy;
+      display->InjectFinger(Display::FingerPhase::Move, kTouchpadFinger, touchpad_.x, touchpad_.y);
+    }
+  }
   world_.Step(ScenarioRunner::kFrameSeconds);
 }
 
+bool AppHost::TouchClick(const std::string& path, std::string& why) {
+  GameObject* go = world_.FindByPath(path);
+  if (!go) go = world_.Find(path);
+  Selectable* control = nullptr;
+  if (go)
+    for (Selectable* s : go->GetComponents<Selectable>())
+      if (s->HasClickAction()) {
+        control = s;
+        break;
+      }
+  // What a finger cannot press (no such button, or one that is off) is reported as a click
+  // would report it.
+  if (!control || !control->isActiveAndEnabled() || !control->interactable)
+    return PointerClick(path, why);
+  Display* display = Display::Find(world_);
+  if (!display) {
+    why = "touch needs a display (the game runs headless)";
+    return false;
+  }
+  UIService& ui = world_.GetService<UIService>();
+  const Vector2 centre = RectLayout::ScreenRectOf(go, ui.screenSize()).center();
+  // A tap: the finger comes down for a frame and is lifted in the next.
+  if (!display->InjectFinger(Display::FingerPhase::Down, kTapFinger, centre.x, centre.y)) {
+    why = "the display took no touch";
+    return false;
+  }
+  Frame();
+  display->InjectFinger(Display::FingerPhase::Up, kTapFinger, centre.x, centre.y);
+  Frame();
+  return true;
+}
+
+bool AppHost::TouchHold(const std::string& name, float x, float y, std::string& why) {
+  platform::TouchControl* c = platform::TouchControl::Find(name);
+  if (!c) {
+    why = "no touch control named " + name + " in the scene";
+    return false;
+  }
+  Display* display = Display::Find(world_);
+  if (!display) {
+    why = "touch needs a display (the game runs headless)";
+    return false;
+  }
+  const bool isPad = dynamic_cast<TouchPad*>(c) != nullptr;
+  HeldFinger& f = isPad ? touchpad_ : joystick_;
+  const int finger = isPad ? kTouchpadFinger : kJoystickFinger;
+  const float cx = c->areaPosition.x + c->areaSize.x * 0.5f;
+  const float cy = c->areaPosition.y + c->areaSize.y * 0.5f;
+  if (x == 0 && y == 0) {
+    if (f.down) display->InjectFinger(Display::FingerPhase::Up, finger, f.x, f.y);
+    f = {};
+    return true;
+  }
+  if (!f.down) {
+    f.x = cx;
+    f.y = cy;
+    display->InjectFinger(Display::FingerPhase::Down, finger, f.x, f.y);
+    f.down = true;
+  }
+  if (isPad) {
+    // The pad reads pixels moved times its scale.
+    const float scale = static_cast<TouchPad*>(c)->scale;
+    f.dx = scale != 0 ? x / scale : 0;
+    f.dy = scale != 0 ? y / scale : 0;
+  } else {
+    // The joystick reads the knob's offset from its centre over its reach.
+    const auto* stick = dynamic_cast<TouchJoystick*>(c);
+    const float reach =
+        std::min(c->areaSize.x, c->areaSize.y) * 0.5f * (stick ? stick->handleRange : 1.0f);
+    f.x = cx + x * reach;
+    f.y = cy + y * reach;
+    display->InjectFinger(Display::FingerPhase::Move, finger, f.x, f.y);
+  }
+  return true;
+}
+
 bool AppHost::Click(const std::string& path, std::string& why) {
+  return touch_ ? TouchClick(path, why) : PointerClick(path, why);
+}
+
+bool AppHost::PointerClick(const std::string& path, std::string& why) {
   auto result = world_.GetService<UIService>().TryTap(path);
   switch (result) {
     case UIService::ClickResult::Clicked:
@@ -56,6 +153,7 @@ bool AppHost::Key(const std::string& name, bool down) {
 }
 
 bool AppHost::TouchControl(const std::string& control, float x, float y, std::string& why) {
+  if (touch_) return TouchHold(control, x, y, why);
   platform::TouchControl* c = platform::TouchControl::Find(control);
   if (!c) {
     why = "no touch control named " + control + " in the scene";

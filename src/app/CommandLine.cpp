@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace morvak {
@@ -16,6 +17,8 @@ const char* UsageText() {
          "  --seed N            seed the random numbers with N\n"
          "  --scene NAME        start in the scene NAME instead of the splash scene\n"
          "  --script FILE       play the scenario FILE and exit with its result\n"
+         "  --touch             with --script: clicks, the joystick and the touch pad are\n"
+         "                      fingers on the screen at the controls' places\n"
          "  --screenshot FILE   render, write the frame as a PNG to FILE and exit\n"
          "  --frames N          frames to render before --screenshot (default 30; only\n"
          "                      with --screenshot)\n"
@@ -32,11 +35,12 @@ const char* UsageText() {
 
 namespace {
 // Plain decimal digits only: strtol alone would also take " 12" and "+12".
-bool ParseNumber(const std::string& s, long min, long max, long& out) {
+// 64 bits on every target: `long` is 32 bits on wasm32, too narrow for UINT_MAX.
+bool ParseNumber(const std::string& s, std::int64_t min, std::int64_t max, std::int64_t& out) {
   if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
   char* end = nullptr;
   errno = 0;
-  long v = std::strtol(s.c_str(), &end, 10);
+  const long long v = std::strtoll(s.c_str(), &end, 10);
   if (*end || errno == ERANGE || v < min || v > max) return false;
   out = v;
   return true;
@@ -73,6 +77,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (noValue()) cl.reportFirstFrame = true;
     } else if (arg == "--help") {
       if (noValue()) cl.help = true;
+    } else if (arg == "--touch") {
+      if (noValue()) cl.touch = true;
     } else if (arg == "--version") {
       if (noValue()) cl.version = true;
     } else if (arg == "--data-dir") {
@@ -81,7 +87,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (value.empty()) cl.error = "--data-dir needs a folder";
       }
     } else if (arg == "--seed") {
-      long n;
+      std::int64_t n;
       if (takeValue()) {
         if (ParseNumber(value, 0, UINT_MAX, n)) {
           cl.seed = static_cast<unsigned>(n);
@@ -101,7 +107,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (takeValue()) cl.screenshot = value;
       if (cl.error.empty() && cl.screenshot.empty()) cl.error = "--screenshot needs a file";
     } else if (arg == "--frames") {
-      long n;
+      std::int64_t n;
       if (takeValue()) {
         if (ParseNumber(value, 1, 1000000, n))
           cl.frames = static_cast<int>(n);
@@ -111,7 +117,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--size") {
       // 8192 a side is already 256 MiB of pixels for a screenshot's read-back; anything
       // larger is a slip of the keyboard rather than a window.
-      long w = 0, h = 0;
+      std::int64_t w = 0, h = 0;
       if (takeValue()) {
         const size_t x = value.find('x');
         if (x != std::string::npos && ParseNumber(value.substr(0, x), 16, 8192, w) &&
@@ -136,6 +142,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     cl.error =
         "--screenshot and --script cannot be combined (a scenario takes its own "
         "screenshots with its screenshot command)";
+  if (cl.error.empty() && cl.touch && cl.script.empty())
+    cl.error = "--touch plays a scenario by touch; give --script FILE too";
+  if (cl.error.empty() && cl.touch && cl.headless)
+    cl.error = "--touch needs a screen to touch; it cannot be combined with --headless";
   return cl;
 }
 

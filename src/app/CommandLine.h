@@ -15,6 +15,7 @@ struct CommandLine {
   unsigned seed = 0;
   std::string scene;       // empty: the first scene of a run
   std::string script;      // a scenario file to play
+  bool touch = false;      // the scenario's clicks and touch controls as fingers on the screen
   std::string screenshot;  // write a PNG after `frames` frames, then quit
   int frames = 0;
   int width = 1280, height = 720;  // the window's size in points (--size)

@@ -8,12 +8,12 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/AppHost.h"
 #include "app/CommandLine.h"
 #include "platform/app/Application.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/SdlMixerAudioBackend.h"
 #include "platform/core/Log.h"
@@ -70,27 +70,30 @@ std::string SceneNames() {
   return out.empty() ? "none (is the assets folder there?)" : out;
 }
 
-// Real-time loop: one frame per display refresh (vsync) or per 1/60 s when headless. With
-// `reportFirstFrame`, says on stdout when the first frame is on the screen.
+// Real-time loop: one frame per display refresh (vsync, or the browser's animation frame)
+// or per 1/60 s when headless. With `reportFirstFrame`, says on stdout when the first frame
+// is on the screen.
 int RunGame(World& world, bool rendering, bool reportFirstFrame) {
   using Clock = std::chrono::steady_clock;
-  constexpr auto kHeadlessFrame = std::chrono::microseconds(16667);
+  constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
   auto last = Clock::now();
   Display* display = Display::Find(world);
-  while (!g_stop && !Application::quitRequested()) {
-    if (rendering && display && display->closeRequested()) break;
-    auto now = Clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    world.Step(dt);
-    if (reportFirstFrame && display && display->framesPresented() > 0) {
-      std::printf("first frame presented\n");
-      std::fflush(stdout);
-      reportFirstFrame = false;
-    }
-    if (!rendering) std::this_thread::sleep_until(now + kHeadlessFrame);
-  }
-  return 0;
+  return RunFrameLoop(
+      [&world, rendering, display, last, reportFirstFrame]() mutable {
+        if (g_stop || Application::quitRequested()) return 0;
+        if (rendering && display && display->closeRequested()) return 0;
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.Step(dt);
+        if (reportFirstFrame && display && display->framesPresented() > 0) {
+          std::printf("first frame presented\n");
+          std::fflush(stdout);
+          reportFirstFrame = false;
+        }
+        return -1;
+      },
+      rendering ? 0 : kHeadlessFrameSeconds);
 }
 
 // The store of saved progress: in --data-dir, else in the user's data folder.
@@ -135,10 +138,26 @@ bool LoadFirstScene(World& world, const std::string& name) {
 // Plays the scenario (already read) from the --scene given, or from no scene.
 int RunScenario(World& world, const morvak::CommandLine& cl, const std::string& scenario,
                 bool rendering) {
+  // In the browser the loop outlives this call's return to the page, but not its stack:
+  // the page's loop never unwinds it.
   morvak::AppHost host(world, rendering);
+  host.SetTouch(cl.touch);
   if (!cl.scene.empty() && !LoadFirstScene(world, cl.scene)) return 1;
   platform::ScenarioRunner runner(host, std::cout);
-  return runner.RunText(scenario, cl.script);
+  runner.Begin(scenario, cl.script);
+  // Frames at a fixed 1/60 s, as many as fit in a slice of real time, so that a page stays
+  // responsive between slices.
+  return RunFrameLoop(
+      [&runner] {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto kSlice = std::chrono::milliseconds(12);
+        const auto start = Clock::now();
+        for (;;) {
+          const int code = runner.Step(1);
+          if (code >= 0 || Clock::now() - start >= kSlice) return code;
+        }
+      },
+      0);
 }
 
 int TakeScreenshot(World& world, const morvak::CommandLine& cl) {

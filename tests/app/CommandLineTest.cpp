@@ -43,6 +43,21 @@ TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(cl.height, 8192);
 }
 
+// The whole unsigned range, on targets where `long` is 32 bits too.
+TEST(CommandLineTest, SeedTakesTheWholeUnsignedRange) {
+  morvak::CommandLine cl = morvak::ParseCommandLine({"--seed", "4294967295"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_EQ(cl.seed, 4294967295u);
+  cl = morvak::ParseCommandLine({"--seed=2147483648"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_EQ(cl.seed, 2147483648u);
+  for (const char* bad : {"4294967296", "99999999999999999999", "-1"}) {
+    cl = morvak::ParseCommandLine({"--seed", bad});
+    EXPECT_NE(cl.error.find("--seed needs a whole number from 0 to 4294967295"), std::string::npos)
+        << bad << ": " << cl.error;
+  }
+}
+
 TEST(CommandLineTest, RefusesSizesThatAreNoWindow) {
   for (const char* bad : {"1280", "1280x", "x720", "0x720", "1280x0", "15x720", "8193x720",
                           "1280x99999999999999999999", "-1280x720", "+1280x720", "1280 x720",
@@ -78,6 +93,8 @@ TEST(CommandLineTest, RefusesWhatItWouldOtherwiseIgnore) {
       {"the first frame reported headless",
        {"--headless", "--report-first-frame"},
        "--report-first-frame needs a window"},
+      {"touch without a scenario", {"--touch"}, "give --script FILE too"},
+      {"touch headless", {"--touch", "--script", "s.txt", "--headless"}, "needs a screen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

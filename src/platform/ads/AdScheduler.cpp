@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Tasks.h"
+
 namespace platform {
 
 AdScheduler::~AdScheduler() {
@@ -32,7 +34,8 @@ void AdScheduler::Pump(float seconds) {
   if (posted_.empty()) return;
   std::vector<std::function<void()>> events;
   events.swap(posted_);
-  if (!worker_) {
+  // Without threads (the browser) the notifications stay on the main thread.
+  if (!worker_ || !tasks::Threaded()) {
     for (auto& e : events)
       e();
     return;

@@ -157,6 +157,8 @@ class HouseFullScreenAd : public Base,
         if (!m) return;
         if constexpr (kRewarded) {
           if (earned) m->OnUserEarnedReward.Invoke(reward);
+        } else {
+          (void)earned;  // never earned by an ad that gives no reward
         }
         m->OnAdClosed.Invoke();
       });

@@ -71,7 +71,7 @@ void Animation::Play() {
     return;
   }
   playingName_ = c == inline_.get() ? c->name : c->ClipName();
-  Start(c);
+  StartClip(c);
 }
 
 void Animation::Play(std::string name) {
@@ -81,10 +81,10 @@ void Animation::Play(std::string name) {
     return;
   }
   playingName_ = std::move(name);
-  Start(c);
+  StartClip(c);
 }
 
-void Animation::Start(AnimationClip* c) {
+void Animation::StartClip(AnimationClip* c) {
   bindings_.clear();
   for (const ClipCurve& curve : c->curves) {
     CurveTarget target;

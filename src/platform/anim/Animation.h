@@ -60,7 +60,7 @@ class Animation : public Behaviour {
     FieldChannel channel;
     const AnimationCurve* curve = nullptr;
   };
-  void Start(AnimationClip* c);
+  void StartClip(AnimationClip* c);
   void BuildInlineClip();
   void Sample(float t);
 

@@ -9,10 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Tasks.h"
+
 namespace platform {
 namespace {
 
-// One answering thread and whether it has finished (set as its last step).
+// One answering thread and whether it has finished (set as its last step). Without threads
+// (the browser) the answer is a task on the main loop and `thread` is never started.
 struct Check {
   std::thread thread;
   std::shared_ptr<std::atomic<bool>> finished;
@@ -24,6 +27,7 @@ struct Checks {
   std::vector<Check> checks;
   AppServices::Settings settings;
   bool dropping = false;
+  unsigned generation = 0;  // main-loop answers of an earlier generation were dropped
 
   void JoinAll(bool drop) {
     std::vector<Check> mine;
@@ -34,7 +38,9 @@ struct Checks {
     }
     wake.notify_all();
     for (Check& c : mine)
-      c.thread.join();
+      if (c.thread.joinable()) c.thread.join();
+    // Answers still queued on the main loop see the new generation and stay unsaid.
+    if (drop) ++generation;
     std::lock_guard<std::mutex> lock(mutex);
     dropping = false;
   }
@@ -105,6 +111,15 @@ void AppServices::CheckDependenciesAsync(std::function<void(DependencyStatus)> o
     finished = c.TakeFinished();
     const Settings s = c.settings;
     auto flag = std::make_shared<std::atomic<bool>>(false);
+    if (!tasks::Threaded()) {
+      const unsigned generation = c.generation;
+      tasks::RunAfter(s.answerDelaySeconds, [&c, s, flag, generation, done = std::move(onDone)] {
+        if (c.generation == generation && done) done(s.answer);
+        flag->store(true);
+      });
+      c.checks.push_back({std::thread(), flag});
+      return;
+    }
     std::thread t([&c, s, flag, done = std::move(onDone)] {
       bool dropped = false;
       {
@@ -121,7 +136,7 @@ void AppServices::CheckDependenciesAsync(std::function<void(DependencyStatus)> o
   }
   // Outside the lock: a finished thread has nothing left to do, the join is immediate.
   for (Check& old : finished)
-    old.thread.join();
+    if (old.thread.joinable()) old.thread.join();
 }
 
 size_t AppServices::PendingThreads() {

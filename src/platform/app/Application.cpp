@@ -1,21 +1,14 @@
 // Opening addresses through the system's opener, quitting, the platform and the identifier.
 #include "platform/app/Application.h"
 
-#include <fcntl.h>     // O_RDONLY
-#include <spawn.h>     // posix_spawnp: start the opener without a shell
-#include <sys/wait.h>  // waitpid: reap it
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
+#include "platform/app/internal/Opener.h"
 #include "platform/core/Log.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -35,12 +28,6 @@ AppState& State() {
 }
 
 std::atomic<bool> g_quit{false};
-
-#if defined(__APPLE__)
-constexpr const char* kOpener = "open";
-#else
-constexpr const char* kOpener = "xdg-open";
-#endif
 
 // The address for a log line: control characters written as \n, \t or \xNN, so that a
 // refused address cannot forge log lines.
@@ -63,32 +50,6 @@ std::string Printable(const std::string& s) {
     }
   }
   return out;
-}
-
-bool SpawnDetached(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    Debug::LogError(std::string("Application.OpenURL: cannot start ") + argv[0] + ": " +
-                    std::strerror(rc));
-    return false;
-  }
-  // The opener usually hands over to a browser and exits at once; reap it off the main
-  // thread so that no zombie is left and the frame never waits.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
 }
 
 // The scheme of `url` in lower case ("" when there is none): the letters, digits, '+', '-'
@@ -205,8 +166,8 @@ bool Application::OpenURL(const std::string& url) {
     Debug::Log("Application.OpenURL: headless, recorded and not opened: " + url);
     return true;
   }
-  const std::vector<std::string> argv{kOpener, isAndroid() ? url : DesktopAddress(url)};
-  return launcher ? launcher(argv) : SpawnDetached(argv);
+  const std::vector<std::string> argv{kOpenerProgram, isAndroid() ? url : DesktopAddress(url)};
+  return launcher ? launcher(argv) : LaunchOpener(argv);
 }
 
 void Application::SetHeadless(bool headless) {

@@ -11,9 +11,10 @@
 // another's resumption), so that thousands of waits never deepen the stack.
 #pragma once
 
-#include <coroutine>
 #include <functional>
 #include <utility>
+
+#include "platform/core/Compat.h"
 
 namespace platform {
 
@@ -37,7 +38,7 @@ enum class WaitKind { None, Seconds, Realtime, Frame, Until };
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = compat::coroutine_handle<promise_type>;
 
   struct WaitAwaiter {
     promise_type* promise;
@@ -52,8 +53,8 @@ class Routine {
     std::function<bool()> until;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
 

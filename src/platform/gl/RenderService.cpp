@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Tasks.h"
 #include "platform/gl/internal/Gl.h"
 #include "platform/gl/internal/SceneRenderer.h"
 #include "platform/gl/internal/UiRenderer.h"
@@ -58,7 +60,7 @@ struct RenderService::Impl {
   // After a frame was shown (or skipped, minimised): holds the loop to the cap when it is in
   // force, and judges from the first frames whether the swap itself waits for the display.
   void Pace(bool shown) {
-    if (!paced) return;
+    if (!paced || tasks::BrowserLoop()) return;
     const auto now = Clock::now();
     if (shown && !capped) {
       if (lastShown != Clock::time_point{})
@@ -101,6 +103,24 @@ struct RenderService::Impl {
     }
   }
 
+  // Every GL call of the frame is checked here, once the frame is drawn: a call the driver
+  // refused (WebGL 2 refuses more than desktop GLES 3) leaves an error that is logged as an
+  // error line, with its code, the first few times.
+  int glErrorsLogged = 0;
+  void CheckGlErrors() {
+    for (int n = 0; n < 8; ++n) {
+      const GLenum e = glGetError();
+      if (e == GL_NO_ERROR) return;
+      if (glErrorsLogged < 5) {
+        ++glErrorsLogged;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(e));
+        Debug::LogError(std::string("Render: the GL driver refused a call of frame ") +
+                        std::to_string(frames) + " (error " + code + ")");
+      }
+    }
+  }
+
   // Draws the world into the back buffer; false when there is nothing to draw into.
   bool DrawFrame(int& w, int& h) {
     if (!window || !scene) return false;
@@ -111,6 +131,7 @@ struct RenderService::Impl {
     gl::Counters() = {};
     scene->Draw(world, w, h, world.time().deltaTime);
     ui->Draw(world, w, h, *scene);
+    CheckGlErrors();
     const SceneRenderer::Stats& s = scene->stats();
     const gl::FrameCounters& c = gl::Counters();
     Count({s.models, s.culled, s.terrains, c.drawCalls, c.triangles, c.textureUploads,
@@ -174,6 +195,20 @@ const std::string& RenderService::glRenderer() const {
 long long RenderService::framesPresented() const {
   return impl_->frames;
 }
+
+bool RenderService::InjectFinger(FingerPhase phase, int finger, float x, float y) {
+  Window* w = window();
+  if (!w) return false;
+  // Window points from the top-left corner, as the screen reports touches.
+  const float sx = w->drawableWidth() > 0 ? static_cast<float>(w->width()) / w->drawableWidth() : 1;
+  const float sy =
+      w->drawableHeight() > 0 ? static_cast<float>(w->height()) / w->drawableHeight() : 1;
+  const float px = x * sx;
+  const float py = (static_cast<float>(w->drawableHeight()) - y) * sy;
+  const int kind = phase == FingerPhase::Down ? 0 : phase == FingerPhase::Move ? 1 : 2;
+  return InjectWindowFinger(*w, kind, finger, px, py);
+}
+
 bool RenderService::closeRequested() const {
   return impl_->window && impl_->window->shouldClose();
 }

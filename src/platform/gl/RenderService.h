@@ -44,6 +44,7 @@ class RenderService : public Service, public Display {
   // at `path`. False (and a log line saying why) when nothing is open or the file cannot be
   // written.
   bool Screenshot(const std::string& path) override;
+  bool InjectFinger(FingerPhase phase, int finger, float x, float y) override;
   // The same drawing into `rgba` (4 bytes a pixel, the top row first).
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 

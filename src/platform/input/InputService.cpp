@@ -170,8 +170,10 @@ void InputService::PollInput() {
   std::vector<Touch> next;
   for (auto it = fingers_.begin(); it != fingers_.end();) {
     auto& [id, f] = *it;
-    auto prev = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) {
-      return t.fingerId == id && t.phase != TouchPhase::Ended;
+    // A plain copy for the lambda: not every compiler lets one capture a structured binding.
+    const auto finger = id;
+    auto prev = std::find_if(touches_.begin(), touches_.end(), [finger](const Touch& t) {
+      return t.fingerId == finger && t.phase != TouchPhase::Ended;
     });
     if (prev == touches_.end()) {
       // Shown as Began first even when it was lifted again before this poll; Ended follows.

@@ -17,6 +17,7 @@
 #include "DetourNavMesh.h"
 #include "DetourNavMeshBuilder.h"
 #include "Recast.h"
+#include "platform/core/Tasks.h"
 
 namespace platform {
 
@@ -443,11 +444,9 @@ DetourMeshPtr BuildNavMesh(const NavMeshGeometry& geo, const NavMeshBuildSetting
       }
     }
   };
-  int threads =
-      settings.threads > 0
-          ? settings.threads
-          : static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  int threads = settings.threads > 0 ? settings.threads : tasks::MaxWorkers();
   threads = std::min(threads, tileCount);
+  if (!tasks::Threaded()) threads = 1;  // the browser: every tile on the main loop
   {
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i)

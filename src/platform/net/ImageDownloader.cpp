@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Tasks.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/net/WebRequest.h"
@@ -190,9 +191,9 @@ bool DecodePicture(const std::string& bytes, Picture& out, std::string& error, i
   return true;
 }
 
-// A picture decoded on a thread of its own, so that a large one costs the frame nothing: the
-// routine waits (frame by frame) for `done`. Shared by the routine and the thread, so either
-// may end first.
+// A picture decoded off the frame (a task: a thread of its own on the desktop), so that a large one
+// costs the frame nothing: the routine waits (frame by frame) for `done`. Shared by the routine and
+// the thread, so either may end first.
 struct DecodeJob {
   std::string bytes;                // the file, moved out of the request
   std::vector<unsigned char> file;  // the same bytes for the holder, copied on the thread
@@ -204,13 +205,13 @@ struct DecodeJob {
   static std::shared_ptr<DecodeJob> Start(std::string bytes, int maxW, int maxH) {
     auto job = std::make_shared<DecodeJob>();
     job->bytes = std::move(bytes);
-    std::thread([job, maxW, maxH] {
+    tasks::Run([job, maxW, maxH] {
       job->ok = DecodePicture(job->bytes, job->picture, job->error, maxW, maxH);
       if (job->ok) job->file.assign(job->bytes.begin(), job->bytes.end());
       job->bytes.clear();
       job->bytes.shrink_to_fit();
       job->done.store(true, std::memory_order_release);
-    }).detach();
+    });
     return job;
   }
 };

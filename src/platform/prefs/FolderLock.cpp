@@ -1,14 +1,15 @@
-// The data folder's lock on the desktop: flock on a lock file.
+// The data folder's lock: a lock file opened here, locked by the platform's own means
+// (internal/StoreFolder.h: flock on the desktop, the page's Web Lock in the browser).
 #include "platform/prefs/FolderLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>  // flock
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/core/Text.h"
+#include "platform/prefs/internal/StoreFolder.h"
 
 namespace platform {
 
@@ -39,11 +40,7 @@ FolderLock::Outcome FolderLock::Take(const std::string& dir, const std::string& 
           "), so this game cannot tell whether another one is using the folder";
     return Outcome::Unavailable;
   }
-  int rc;
-  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-  }
-  if (rc != 0) {
-    const int err = errno;
+  if (const int err = LockStoreFolder(fd); err != 0) {
     ::close(fd);
     if (err == EWOULDBLOCK) {
       why = "another game is using the data folder " + Quoted(dir) + " (it holds " + Quoted(path) +

@@ -1,9 +1,9 @@
 // The lock that lets one game at a time save into a data folder. A store takes it when it
 // opens its folder and holds it while it lives; a store that cannot take it never saves.
 //
-// One small class so that each platform brings its own way of locking: on the desktop an
-// flock on the folder's lock file (FolderLock.cpp), released by the kernel when the process
-// ends, however it ends.
+// The lock itself is the platform's (internal/StoreFolder.h): on the desktop an flock on the
+// folder's lock file, released by the kernel when the process ends, however it ends; in the
+// browser the page's Web Lock, since emscripten's flock would grant every tab the lock.
 #pragma once
 
 #include <string>

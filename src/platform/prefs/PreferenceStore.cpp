@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -15,8 +14,10 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/Compat.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/prefs/internal/StoreFolder.h"
 
 namespace platform {
 namespace {
@@ -157,7 +158,8 @@ ReadOutcome ReadStoreFile(const std::string& path, prefsfile::EntryMap& entries,
 bool SameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   if (const float* f = std::get_if<float>(&a))
-    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return platform::compat::BitCast<uint32_t>(*f) ==
+           platform::compat::BitCast<uint32_t>(std::get<float>(b));
   return a == b;
 }
 
@@ -565,6 +567,7 @@ bool PreferenceStore::WriteFile() {
     err = errno;
     return failed("flushing the folder " + Quoted(dir_) + " to disk", err);
   }
+  StoreFolderSaved(dir_);
   return true;
 }
 

@@ -2,11 +2,11 @@
 #include "platform/prefs/PrefsFile.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include "platform/core/Compat.h"
 
 namespace platform {
 
@@ -184,12 +184,13 @@ struct LineReader {
       uint32_t bits = 0;
       const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
       if (ec != std::errc() || end != hex.data() + hex.size() || hex.size() != 8 ||
-          !std::isnan(std::bit_cast<float>(bits)))
+          !std::isnan(platform::compat::BitCast<float>(bits)))
         return Fail("bad NaN \"" + Printable(word) + "\"");
-      out = std::bit_cast<float>(bits);
+      out = platform::compat::BitCast<float>(bits);
       return true;
     }
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    const auto [end, ec] =
+        platform::compat::FloatFromChars(word.data(), word.data() + word.size(), out);
     if (ec == std::errc::result_out_of_range && end == word.data() + word.size()) {
       outOfRange = true;
       return Fail("float " + Printable(word) + " is out of the 32-bit range");
@@ -287,15 +288,15 @@ void AppendValue(const PrefValue& value, std::string& out) {
     }
     case PrefKind::Float: {
       const float f = std::get<float>(value);
-      if (std::isnan(f) && std::bit_cast<uint32_t>(f) != kPlainNanBits) {
+      if (std::isnan(f) && platform::compat::BitCast<uint32_t>(f) != kPlainNanBits) {
         std::snprintf(digits, sizeof digits, "nan:%08x",
-                      static_cast<unsigned>(std::bit_cast<uint32_t>(f)));
+                      static_cast<unsigned>(platform::compat::BitCast<uint32_t>(f)));
         out += digits;
       } else if (std::isnan(f)) {
         out += "nan";
       } else {
         // The shortest form that reads back to the same bits ("2", "0.1", "1e-45", "-0").
-        const auto result = std::to_chars(digits, digits + sizeof digits, f);
+        const auto result = platform::compat::FloatToChars(digits, digits + sizeof digits, f);
         out.append(digits, result.ptr);
       }
       break;

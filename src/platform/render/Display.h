@@ -33,6 +33,13 @@ class Display {
   // line saying why) when that fails.
   virtual bool Screenshot(const std::string& path) = 0;
 
+  enum class FingerPhase { Down, Move, Up };
+  // Puts a finger on the screen, moves it or lifts it, as the screen itself would report it
+  // (the window system's touch events; in the browser, touch events on the canvas), to be
+  // seen at the next frame's input. `position` in screen pixels from the bottom-left corner.
+  // False when the display takes no touch.
+  virtual bool InjectFinger(FingerPhase phase, int finger, float x, float y) = 0;
+
   // How a backend opens a display on a world (null with the reason in `error`) and finds the
   // one already open.
   struct Backend {

@@ -208,7 +208,8 @@ IndexedMesh ShareVertices(const std::vector<MeshVertex>& triangles) {
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
-      size_t h = 1469598103934665603ull;
+      // 64-bit FNV-1a whatever the width of size_t (32 bits on wasm32), folded to it.
+      std::uint64_t h = 1469598103934665603ull;
       auto mix = [&h](const void* data, size_t n) {
         const auto* b = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < n; ++i)
@@ -217,7 +218,7 @@ IndexedMesh ShareVertices(const std::vector<MeshVertex>& triangles) {
       mix(k.p, sizeof k.p);
       mix(k.n, sizeof k.n);
       mix(k.c, sizeof k.c);
-      return h;
+      return static_cast<size_t>(h ^ (h >> 32));
     }
   };
   auto step = [](float v) { return static_cast<std::int32_t>(std::lround(v * kNormalStep)); };

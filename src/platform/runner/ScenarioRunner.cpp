@@ -29,6 +29,9 @@ struct ScenarioRunner::Context {
   ScenarioHost& host;
   std::ostream& out;
   std::vector<std::string>& expectedErrors;
+  // A command that runs frames sets what it waits for: frames run until `done`, then
+  // `check` says whether the command passed.
+  Wait& wait;
   World& world() { return host.world(); }
   // `steer`: the direction over the ground (x, z) the joystick is held towards, turned
   // into the camera's view before every frame; none while `steering` is off. The runner's
@@ -232,12 +235,17 @@ bool DumpPrefs(Context& c, const Words&, std::string&) {
 
 // ---- time and scenes ----
 
-bool Load(Context& c, const Words& w, std::string& error) {
+bool Load(Context& c, const Words& w, std::string&) {
   auto op = c.world().LoadSceneAsync(w[1]);
-  for (int i = 0; i < kLoadFrameLimit && !op->isDone; ++i)
-    if (!Frame(c, error)) return false;
-  if (!op->isDone || op->failed || c.world().activeScene() != w[1])
-    return Fail(error, "load: scene " + Quoted(w[1]) + " did not become active (see the log)");
+  int frames = 0;
+  c.wait.done = [op, frames]() mutable { return op->isDone || frames++ >= kLoadFrameLimit; };
+  World& world = c.world();
+  const std::string scene = w[1];
+  c.wait.check = [op, &world, scene](std::string& error) {
+    if (!op->isDone || op->failed || world.activeScene() != scene)
+      return Fail(error, "load: scene " + Quoted(scene) + " did not become active (see the log)");
+    return true;
+  };
   return true;
 }
 
@@ -247,8 +255,7 @@ bool Frames(Context& c, const Words& w, std::string& error) {
   if (frames > ScenarioRunner::kMaxFrames)
     return Fail(error, "frames: " + w[1] + " is more than " +
                            std::to_string(ScenarioRunner::kMaxFrames) + " (an hour)");
-  for (int i = 0; i < frames; ++i)
-    if (!Frame(c, error)) return false;
+  c.wait.done = [frames]() mutable { return frames-- <= 0; };
   return true;
 }
 
@@ -259,8 +266,8 @@ bool Seconds(Context& c, const Words& w, std::string& error) {
     return Fail(error, "seconds: " + w[1] + " is more than " +
                            FormatFloat(ScenarioRunner::kMaxSeconds) + " (an hour)");
   const double end = c.world().time().unscaledTime + s - 1e-6;
-  while (c.world().time().unscaledTime < end)
-    if (!Frame(c, error)) return false;
+  World& world = c.world();
+  c.wait.done = [&world, end] { return world.time().unscaledTime >= end; };
   return true;
 }
 
@@ -587,25 +594,64 @@ int ScenarioRunner::RunFile(const std::string& path) {
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& name) {
+  Begin(text, name);
+  int code;
+  while ((code = Step(kMaxFrames)) < 0) {
+  }
+  return code;
+}
+
+void ScenarioRunner::Begin(const std::string& text, const std::string& name) {
+  lines_.clear();
   std::istringstream in(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
+  for (std::string line; std::getline(in, line);)
+    lines_.push_back(std::move(line));
+  name_ = name;
+  next_ = 0;
+  wait_ = {};
+  code_ = -1;
+}
+
+int ScenarioRunner::Step(int maxFrames) {
+  int frames = 0;
+  while (code_ < 0) {
+    if (wait_.done) {
+      // The budget first: asking `done` counts a frame of the wait.
+      if (frames >= maxFrames) return -1;
+      if (!wait_.done()) {
+        Context context{host_, out_, expectedErrors_, wait_, steering_, steerX_, steerZ_};
+        std::string error;
+        if (!Frame(context, error)) return Failed(error);
+        ++frames;
+        continue;
+      }
+      std::string error;
+      const bool ok = !wait_.check || wait_.check(error);
+      wait_ = {};
+      if (!ok) return Failed(error);
+      continue;
+    }
+    if (next_ >= lines_.size()) {
+      code_ = CheckErrors(name_) ? 0 : 1;
+      if (code_ == 0) out_ << name_ << ": all " << lines_.size() << " lines passed\n";
+      break;
+    }
+    const std::string& line = lines_[next_++];
     std::vector<std::string> words;
     std::string error;
     bool ok = SplitScenarioLine(line, words, error);
     if (ok && words.empty()) continue;
     if (ok) ok = RunLine(words, error);
-    if (!ok) {
-      out_ << name << ":" << number << ": " << error << "\n    " << line << "\n";
-      if (showUsage_) PrintUsage(out_);
-      return 1;
-    }
+    if (!ok) return Failed(error);
   }
-  if (!CheckErrors(name)) return 1;
-  out_ << name << ": all " << number << " lines passed\n";
-  return 0;
+  return code_;
+}
+
+int ScenarioRunner::Failed(const std::string& error) {
+  out_ << name_ << ":" << next_ << ": " << error << "\n    " << lines_[next_ - 1] << "\n";
+  if (showUsage_) PrintUsage(out_);
+  wait_ = {};
+  return code_ = 1;
 }
 
 bool ScenarioRunner::CheckErrors(const std::string& name) {
@@ -635,7 +681,7 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& err
   for (const Command& c : kCommands) {
     if (w[0] != c.name) continue;
     if (n < c.minArgs || n > c.maxArgs) return Fail(error, "usage: " + UsageOf(c));
-    Context context{host_, out_, expectedErrors_, steering_, steerX_, steerZ_};
+    Context context{host_, out_, expectedErrors_, wait_, steering_, steerX_, steerZ_};
     return c.run(context, w, error);
   }
   showUsage_ = true;

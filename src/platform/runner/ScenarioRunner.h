@@ -45,6 +45,7 @@
 // relative 1e-5.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -87,20 +88,37 @@ class ScenarioRunner {
   // Runs the file; returns the exit code (0 all passed, 1 a failure or a bad command).
   int RunFile(const std::string& path);
   int RunText(const std::string& text, const std::string& name = "script");
+  // The same run in steps, for a loop that must not block (the browser's frames): Begin,
+  // then Step until it returns the exit code; -1 means it ran `maxFrames` frames and goes on.
+  void Begin(const std::string& text, const std::string& name = "script");
+  int Step(int maxFrames);
 
   // Every command with its arguments and meaning, one a line.
   static void PrintUsage(std::ostream& out);
 
   // Shared by the commands: the world, the output and what the run expects.
   struct Context;
+  // What a command that runs frames waits for, and its verdict once that came.
+  struct Wait {
+    std::function<bool()> done;
+    std::function<bool(std::string& error)> check;
+  };
 
  private:
   bool RunLine(const std::vector<std::string>& words, std::string& error);
   // The error lines of the log that no expect-error declared, and declared ones never logged.
   bool CheckErrors(const std::string& name);
 
+  // Reports the failure of the line last run; returns the exit code 1.
+  int Failed(const std::string& error);
+
   ScenarioHost& host_;
   std::ostream& out_;
+  std::vector<std::string> lines_;
+  std::string name_;
+  size_t next_ = 0;  // the next line to run; lines_[next_ - 1] is the one running
+  Wait wait_;
+  int code_ = -1;
   std::vector<std::string> expectedErrors_;
   bool showUsage_ = false;  // a line named no command: the list follows the failure
   // The joystick held by `steer`: on, and the world direction (x, z) it points along.

@@ -175,6 +175,9 @@ bool Window::shouldClose() const {
 void Window::RequestClose() {
   impl_->closeRequested = true;
 }
+void* Window::sdlWindow() const {
+  return impl_->window;
+}
 const std::string& Window::videoDriver() const {
   return impl_->driver;
 }

@@ -43,11 +43,18 @@ class Window {
   void RequestClose();
   // The SDL video driver ("x11", "wayland", "offscreen").
   const std::string& videoDriver() const;
+  // The SDL window, for the finger injection below.
+  void* sdlWindow() const;
 
  private:
   struct Impl;
   explicit Window(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// A finger on `window` (kind 0 down, 1 move, 2 up) at window points from the top-left
+// corner, as the screen would report it: an SDL touch event on the desktop, a touch event on
+// the canvas in the browser. False when it could not be delivered.
+bool InjectWindowFinger(Window& window, int kind, int finger, float x, float y);
 
 }  // namespace platform

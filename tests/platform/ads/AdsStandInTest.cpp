@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/ads/AdsService.h"
+#include "platform/core/Tasks.h"
 #include "platform/core/Time.h"
 #include "support/TestWorld.h"
 
@@ -309,6 +310,8 @@ TEST_F(AdsTest, TestIdsComeFromTheSettings) {
 
 // A real network may call from its own thread: the listener side only records.
 TEST_F(AdsTest, WorkerDeliveryCallsListenersAndHandlersFromAnotherThread) {
+  if (!platform::tasks::Threaded())
+    GTEST_SKIP() << "a build without threads delivers on the main thread";
   ads.SetWorkerDelivery(true);
   StartPlacement();
   std::atomic<bool> loaded{false};

@@ -1,5 +1,4 @@
 // Values of the three kinds, absent keys, and the trip through the file and back.
-#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "PrefsTestSupport.h"
+#include "platform/core/Compat.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace platform::prefstest {
@@ -201,8 +201,8 @@ TEST_P(FloatTest, RoundTripsBitExactly) {
   }
   PreferenceStore store(dirName());
   EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
-  EXPECT_EQ(std::bit_cast<uint32_t>(store.GetFloat("Value", 123.0f)),
-            std::bit_cast<uint32_t>(value))
+  EXPECT_EQ(platform::compat::BitCast<uint32_t>(store.GetFloat("Value", 123.0f)),
+            platform::compat::BitCast<uint32_t>(value))
       << FormatPrefValue(value);
 }
 
@@ -218,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"Infinity", std::numeric_limits<float>::infinity()},
                       FloatCase{"NegativeInfinity", -std::numeric_limits<float>::infinity()},
                       FloatCase{"QuietNan", std::numeric_limits<float>::quiet_NaN()},
-                      FloatCase{"NanWithPayload", std::bit_cast<float>(0x7fc12345u)},
-                      FloatCase{"NegativeNan", std::bit_cast<float>(0xffc00000u)}),
+                      FloatCase{"NanWithPayload", platform::compat::BitCast<float>(0x7fc12345u)},
+                      FloatCase{"NegativeNan", platform::compat::BitCast<float>(0xffc00000u)}),
     RowName());
 
 // "F0", "F1", ...: built by appending, which g++ 12 does not misread as overlapping copies.
@@ -244,14 +244,14 @@ TEST_F(StoreTest, FloatsAcrossTheBitSpaceRoundTripBitExactly) {
   {
     PreferenceStore store(dirName());
     for (size_t i = 0; i < patterns.size(); ++i)
-      store.SetFloat(FloatKey(i), std::bit_cast<float>(patterns[i]));
+      store.SetFloat(FloatKey(i), platform::compat::BitCast<float>(patterns[i]));
     ASSERT_TRUE(store.Save());
   }
   PreferenceStore store(dirName());
   ASSERT_EQ(store.Size(), patterns.size());
   int wrong = 0;
   for (size_t i = 0; i < patterns.size() && wrong < 10; ++i) {
-    const uint32_t back = std::bit_cast<uint32_t>(store.GetFloat(FloatKey(i), 7.0f));
+    const uint32_t back = platform::compat::BitCast<uint32_t>(store.GetFloat(FloatKey(i), 7.0f));
     if (back != patterns[i]) {
       ++wrong;
       ADD_FAILURE() << std::hex << patterns[i] << " read back as " << back;

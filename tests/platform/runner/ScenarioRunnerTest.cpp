@@ -253,6 +253,50 @@ TEST(ScenarioRunnerTest, SecondsCountUnscaledTime) {
   EXPECT_EQ(host.world().time().frameCount, 120);
 }
 
+// A loop that must not block (the browser's frames) runs the file in steps of a few frames:
+// the same frames, the same verdict and the same report as a run in one go, whatever the
+// step, including a step that ends just as a wait does.
+TEST(ScenarioRunnerTest, SteppedRunsMatchARunInOneGo) {
+  const std::string scripts[] = {
+      "frames 7\nseconds 0.5\nload Arena\nframes 3\nexpect-field RunnerScore.ratio 0.5\n",
+      "frames 4\nexpect-int Missing 1\nframes 9\n",
+      "load Nowhere\nframes 2\n",
+  };
+  for (const std::string& script : scripts) {
+    struct Run {
+      int code;
+      int frames;
+      std::string out;
+    };
+    auto play = [&](int step) {
+      PlayerPrefs::OpenInMemory();
+      FakeHost host;
+      host.world().SetSceneProvider(std::make_unique<FakeScenes>());
+      std::ostringstream out;
+      ScenarioRunner runner(host, out);
+      int code;
+      if (step == 0) {
+        code = runner.RunText(script, "t.txt");
+      } else {
+        runner.Begin(script, "t.txt");
+        int calls = 0;
+        while ((code = runner.Step(step)) < 0)
+          ++calls;
+        EXPECT_LT(calls, 10000);
+      }
+      return Run{code, host.world().time().frameCount, out.str()};
+    };
+    const Run whole = play(0);
+    for (int step : {1, 2, 3, 7}) {
+      SCOPED_TRACE(script + " in steps of " + std::to_string(step));
+      const Run stepped = play(step);
+      EXPECT_EQ(stepped.code, whole.code);
+      EXPECT_EQ(stepped.frames, whole.frames);
+      EXPECT_EQ(stepped.out, whole.out);
+    }
+  }
+}
+
 TEST(ScenarioRunnerTest, HelpListsEveryCommand) {
   Outcome r = Play("help\n");
   EXPECT_EQ(r.code, 0) << r.out;
@@ -329,6 +373,9 @@ TEST(ScenarioRunnerTest, UnexpectedErrorLinesFailTheRun) {
 
 // What is not a readable regular file is refused at once with its reason, never waited on.
 TEST(ScenarioRunnerTest, AScriptThatIsNoReadableFileNamesTheReason) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser's page hands the scenario over; node's file system has no FIFOs";
+#endif
   testing_support::TempDir dir;
   const std::string fifo = (dir.path() / "pipe").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

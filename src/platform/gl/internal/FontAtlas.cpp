@@ -122,18 +122,17 @@ FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize) {
   if (!b->width) return nullptr;
   glGenTextures(1, &b->texture);
   glBindTexture(GL_TEXTURE_2D, b->texture);
+  // The coverage is the alpha of white glyphs, so that the UI shader treats the atlas like
+  // any picture. Written out as RGBA: WebGL 2 has no texture swizzle to do it on the GPU.
+  std::vector<unsigned char> rgba(pixels.size() * 4, 255);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    rgba[i * 4 + 3] = pixels[i];
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::UploadTexture(GL_R8, b->width, b->height, GL_RED, pixels.data());
+  gl::UploadTexture(GL_RGBA8, b->width, b->height, GL_RGBA, rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // The coverage is the alpha of white glyphs: the UI shader then treats the atlas like any
-  // picture.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   Baked* raw = b.get();
   baked_[size] = std::move(b);
   return raw;

@@ -938,9 +938,14 @@ void SceneRenderer::DrawQueuedCopies() {
     glUseProgram(herd_.id);
     current_ = &herd_;
     for (const HerdGroup& g : herds_) {
+      // The buffer spans the whole block, as WebGL 2 requires of a bound uniform buffer
+      // (it refuses to draw with a smaller one); only the group's rows are filled.
       glBindBuffer(GL_UNIFORM_BUFFER, boneBuffer_);
-      glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(g.bones.size() * sizeof(float)),
-                   g.bones.data(), GL_STREAM_DRAW);
+      glBufferData(GL_UNIFORM_BUFFER, kBoneBlockBytes, nullptr, GL_STREAM_DRAW);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0,
+                      static_cast<GLsizeiptr>(std::min(g.bones.size() * sizeof(float),
+                                                       static_cast<std::size_t>(kBoneBlockBytes))),
+                      g.bones.data());
       glBindBufferBase(GL_UNIFORM_BUFFER, 0, boneBuffer_);
       glUniform1i(herd_.bonesPerCopy, g.bonesPerCopy);
       glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

@@ -125,6 +125,8 @@ class SceneRenderer {
   GLuint boneBuffer_ = 0;
   // Bones in the shader's block, three rows of four floats each (16 KB less a little).
   static constexpr size_t kBlockBones = 341;
+  // The bytes of the shader's Bones block: three rows of four floats a bone.
+  static constexpr GLsizeiptr kBoneBlockBytes = kBlockBones * 3 * 4 * sizeof(float);
   const ModelProgram* current_ = nullptr;
   SkyProgram sky_;
   gl::GpuMesh skyDome_;
