@@ -47,7 +47,7 @@ async function openGame(browser, base, { size, play, touch, onLine }) {
     if (onLine) onLine(text);
   };
   page.on("console", (msg) => take(msg.text()));
-  page.on("pageerror", (e) => take("page error: " + e.message));
+  page.on("pageerror", (e) => take("page error: " + (e.stack || e.message)));
   await page.setViewport({
     width: size.width, height: size.height, deviceScaleFactor: size.ratio,
     hasTouch: !!touch, isMobile: !!touch, isLandscape: size.width >= size.height,
