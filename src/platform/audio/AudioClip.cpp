@@ -5,11 +5,9 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>  // the length, rate and channels of an Ogg Vorbis file
 
 #include "platform/core/Log.h"
 #include "platform/scene/Resources.h"
@@ -43,23 +41,60 @@ bool MeasureWav(AudioClip& clip, const std::string& where, std::string& error) {
   return true;
 }
 
+// Little-endian fields of an Ogg page or a Vorbis header.
+uint32_t Le32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint64_t Le64(const unsigned char* p) {
+  return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32;
+}
+
+// The rate and channels from the Vorbis identification header on the first Ogg page, and the
+// length from the granule position (sample frames) of the stream's last page. Only headers are
+// read: the mixer decodes the sound itself when it plays it.
 bool MeasureOgg(AudioClip& clip, const std::string& where, std::string& error) {
-  int code = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(clip.fileData.data(),
-                                         static_cast<int>(clip.fileData.size()), &code, nullptr);
-  if (!v) {
-    error = where + ": not a readable Ogg Vorbis file (decoder error " + std::to_string(code) + ")";
+  const std::vector<unsigned char>& d = clip.fileData;
+  auto bad = [&](const char* why) {
+    error = where + ": not a readable Ogg Vorbis file (" + why + ")";
     return false;
-  }
-  stb_vorbis_info info = stb_vorbis_get_info(v);
-  clip.frequency = static_cast<int>(info.sample_rate);
-  clip.channels = info.channels;
-  clip.length = stb_vorbis_stream_length_in_seconds(v);
-  stb_vorbis_close(v);
-  if (clip.frequency <= 0 || clip.channels <= 0) {
+  };
+  constexpr size_t kPageHeader = 27;  // bytes before a page's segment table
+  auto pageAt = [&](size_t at) {
+    return at + kPageHeader <= d.size() && std::memcmp(&d[at], "OggS", 4) == 0 && d[at + 4] == 0;
+  };
+  if (!pageAt(0)) return bad("no Ogg page at its start");
+  const size_t body = kPageHeader + d[26];
+  constexpr size_t kIdHeader = 30;  // bytes of the identification header
+  if (body + kIdHeader > d.size()) return bad("its first page is cut short");
+  if (d[body] != 1 || std::memcmp(&d[body + 1], "vorbis", 6) != 0)
+    return bad("its first packet is no Vorbis identification header");
+  const int channels = d[body + 11];
+  const uint32_t rate = Le32(&d[body + 12]);
+  if (rate == 0 || channels == 0) {
     error = where + ": Ogg Vorbis file without a sample rate or channels";
     return false;
   }
+  // The last whole page of this stream whose granule position is set (a page on which no
+  // packet ends carries -1; the header pages carry 0).
+  const uint32_t serial = Le32(&d[14]);
+  uint64_t frames = 0;
+  bool found = false;
+  for (size_t at = d.size() - kPageHeader + 1; at-- > 0 && !found;) {
+    if (!pageAt(at) || Le32(&d[at + 14]) != serial) continue;
+    const size_t segments = d[at + 26];
+    if (at + kPageHeader + segments > d.size()) continue;
+    size_t size = kPageHeader + segments;
+    for (size_t i = 0; i < segments; ++i)
+      size += d[at + kPageHeader + i];
+    const uint64_t granule = Le64(&d[at + 6]);
+    if (at + size > d.size() || granule == ~uint64_t{0} || granule == 0) continue;
+    frames = granule;
+    found = true;
+  }
+  if (!found) return bad("no page of sound gives its length");
+  clip.frequency = static_cast<int>(rate);
+  clip.channels = channels;
+  clip.length = static_cast<float>(static_cast<double>(frames) / rate);
   return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/WavBytes.h"
@@ -20,6 +22,40 @@ TEST(AudioClip, WavLengthRateAndChannelsComeFromTheFile) {
   EXPECT_FLOAT_EQ(clip->length, 0.5f);
   EXPECT_EQ(clip->frequency, 8000);
   EXPECT_EQ(clip->channels, 1);
+}
+
+// The game's own sounds: rate, channels and length read from the Ogg headers alone.
+TEST(AudioClip, OggLengthRateAndChannelsComeFromTheFile) {
+  struct Case {
+    const char* file;
+    float length;  // seconds, as a full decode measures it
+    int frames;
+  };
+  for (const Case& c :
+       {Case{"SFX/Roar.ogg", 1.399955f, 30869}, Case{"SFX/jungle1.ogg", 6.0f, 132300}}) {
+    SCOPED_TRACE(c.file);
+    std::string error;
+    auto clip = AudioClip::LoadFile(std::string(MORVAK_SOURCE_DIR) + "/assets/resources/" + c.file,
+                                    "SFX/Clip", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->frequency, 22050);
+    EXPECT_EQ(clip->channels, 1);
+    EXPECT_NEAR(clip->length, c.length, 1e-5f);
+    EXPECT_EQ(static_cast<int>(clip->length * 22050.0f + 0.5f), c.frames);
+  }
+}
+
+// An Ogg file cut after its first page has no page that gives its length.
+TEST(AudioClip, AnOggFileCutShortIsRefused) {
+  std::ifstream in(std::string(MORVAK_SOURCE_DIR) + "/assets/resources/SFX/Roar.ogg",
+                   std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 100u);
+  bytes.resize(27 + bytes[26] + 30);
+  std::string error;
+  EXPECT_FALSE(
+      AudioClip::FromMemory(bytes, AudioClip::Format::Ogg, "SFX/Cut", "SFX/Cut.ogg", error));
+  EXPECT_NE(error.find("SFX/Cut.ogg: not a readable Ogg Vorbis file"), std::string::npos) << error;
 }
 
 struct BadClip {
