@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Tasks.h"
 
 namespace platform {
 
@@ -30,6 +31,13 @@ void AudioService::SetOutput(std::unique_ptr<AudioBackend> output) {
 
 void AudioService::SetOutputWhenOpen(std::function<std::unique_ptr<AudioBackend>()> open) {
   if (opening_.valid()) opening_.wait();
+  if (!tasks::Threaded()) {
+    // No threads (the browser): the device opens here; WebAudio's opening does not block.
+    std::promise<std::unique_ptr<AudioBackend>> opened;
+    opened.set_value(open());
+    opening_ = opened.get_future();
+    return;
+  }
   opening_ = std::async(std::launch::async, std::move(open));
 }
 
