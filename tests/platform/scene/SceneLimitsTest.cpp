@@ -181,23 +181,23 @@ TEST_F(SceneLimits, TemplatesThatMultiplyPastTheObjectCapAreRefusedBeforeBuildin
 
 // A content file larger than any real one is refused from its size, before it is read.
 TEST_F(SceneLimits, AContentFileOverTheSizeCapIsRefusedUnread) {
-  // A sparse 3 GiB file where the file offsets take it; just over the cap where they are 32
-  // bits (the wasm build's).
-  const long long big = sizeof(off_t) >= 8 ? 3ll << 30 : 16ll * 1024 * 1024 + 1;
-  const std::string holds = "(it holds " + std::to_string(big) + " bytes";
+  // A sparse 3 GiB file. The wasm build's file system under node reads a file grown by
+  // truncate back empty, so there the cap is left to the desktop's run.
+  if (sizeof(void*) < 8) GTEST_SKIP() << "the wasm file system under node cannot grow a file";
   assets.Write("scenes/Deep.json", "{}");
   const std::string file = SceneLoader::SceneFile("Deep");
-  ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(big)), 0);
+  ASSERT_EQ(::truncate(file.c_str(), 3ll << 30), 0);
   EXPECT_FALSE(SceneLoader::LoadFile(w.world(), file));
-  EXPECT_TRUE(w.logged("assets/scenes/Deep.json: cannot be read " + holds +
-                       ", more than the 16777216 a content file may)"))
+  EXPECT_TRUE(
+      w.logged("assets/scenes/Deep.json: cannot be read (it holds 3221225472 bytes, more "
+               "than the 16777216 a content file may)"))
       << w.log();
 
   assets.Write("resources/Huge.json", "{}");
-  ASSERT_EQ(::truncate((assets.root() + "/resources/Huge.json").c_str(), static_cast<off_t>(big)),
-            0);
+  ASSERT_EQ(::truncate((assets.root() + "/resources/Huge.json").c_str(), 3ll << 30), 0);
   EXPECT_FALSE(Load(Scene(R"({"template": "Huge"})")));
-  EXPECT_TRUE(w.logged("assets/resources/Huge.json: cannot be read " + holds)) << w.log();
+  EXPECT_TRUE(w.logged("assets/resources/Huge.json: cannot be read (it holds 3221225472 bytes"))
+      << w.log();
 }
 
 }  // namespace
