@@ -18,6 +18,7 @@
 #include "platform/audio/SdlMixerAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/nav/NavMeshCache.h"
@@ -89,6 +90,7 @@ int RunGame(World& world, bool rendering, bool reportFirstFrame) {
         if (reportFirstFrame && display && display->framesPresented() > 0) {
           std::printf("first frame presented\n");
           std::fflush(stdout);
+          StartupTrace::Mark("first frame reported");
           reportFirstFrame = false;
         }
         return -1;
@@ -176,6 +178,7 @@ int TakeScreenshot(World& world, const morvak::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartupTrace::Mark("main entered");
   std::vector<std::string> args(argv + 1, argv + argc);
   morvak::CommandLine cl = morvak::ParseCommandLine(args);
   if (!cl.error.empty()) {
@@ -215,6 +218,7 @@ int main(int argc, char** argv) {
   // A level's navigation mesh is built once for its content and read back on later loads.
   NavMeshService::SetDefaultCacheFolder(UserNavMeshCacheFolder());
 
+  StartupTrace::Mark("saved progress read");
   World world;
   InstallSceneProvider(world);
   if (!cl.scene.empty() && !world.sceneProvider()->HasScene(cl.scene)) {
@@ -230,11 +234,14 @@ int main(int argc, char** argv) {
   world.GetService<InputService>();
   world.GetService<UIService>();
   world.GetService<AudioService>();
+  StartupTrace::Mark("world and its services made");
   const bool rendering = !cl.headless;
   if (rendering && !OpenWindowAndSound(world, cl)) return 1;
+  StartupTrace::Mark("window open, sound card opening on its thread");
 
   if (!cl.script.empty()) return RunScenario(world, cl, scenario, rendering);
   if (!LoadFirstScene(world, FirstScene(world, cl))) return 1;
+  StartupTrace::Mark("first scene loaded");
   if (!cl.screenshot.empty()) return TakeScreenshot(world, cl);
   return RunGame(world, rendering, cl.reportFirstFrame);
 }

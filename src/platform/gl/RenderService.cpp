@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/core/Tasks.h"
 #include "platform/gl/internal/Gl.h"
 #include "platform/gl/internal/SceneRenderer.h"
@@ -129,8 +130,11 @@ struct RenderService::Impl {
     h = window->drawableHeight();
     if (w <= 0 || h <= 0) return false;
     gl::Counters() = {};
+    if (frames == 0) StartupTrace::Mark("first frame's update done");
     scene->Draw(world, w, h, world.time().deltaTime);
+    if (frames == 0) StartupTrace::Mark("first frame's 3D pass issued");
     ui->Draw(world, w, h, *scene);
+    if (frames == 0) StartupTrace::Mark("first frame's UI pass issued");
     CheckGlErrors();
     const SceneRenderer::Stats& s = scene->stats();
     const gl::FrameCounters& c = gl::Counters();
@@ -163,7 +167,11 @@ bool RenderService::Open(const WindowOptions& options) {
   }
   auto scene = std::make_unique<SceneRenderer>();
   auto ui = std::make_unique<UiRenderer>();
-  if (!scene->Init(error) || !ui->Init(error)) {
+  const bool sceneReady = scene->Init(error);
+  StartupTrace::Mark("3D pass's buffers made");
+  const bool uiReady = sceneReady && ui->Init(error);
+  StartupTrace::Mark("UI pass's shaders built");
+  if (!sceneReady || !uiReady) {
     impl_->openError = error;
     Debug::LogError("Render: " + error);
     return false;
@@ -228,17 +236,23 @@ void RenderService::PollInput() {
 void RenderService::Render() {
   if (!impl_->window) return;
   bool shown = false;
+  // Once the first frame is on the screen, the 3D pass's shaders that are not built yet are
+  // built one a frame, so a scene that needs them later finds them ready.
+  if (impl_->frames > 0) impl_->scene->WarmUp();
   if (!impl_->window->minimized()) {
     int w = 0, h = 0;
     if (impl_->DrawFrame(w, h)) {
       shown = true;
       if (impl_->frames == 0) {
+        StartupTrace::Mark("first frame's draw calls made");
         glFinish();  // the first frame's time counts until its pixels exist
+        StartupTrace::Mark("first frame's pixels drawn (glFinish)");
         impl_->firstFrameMs = std::chrono::duration<double, std::milli>(
                                   std::chrono::steady_clock::now() - impl_->openedAt)
                                   .count();
       }
       impl_->window->SwapBuffers();
+      if (impl_->frames == 0) StartupTrace::Mark("first frame swapped");
       if (impl_->finishEachFrame) glFinish();
       ++impl_->frames;
     }

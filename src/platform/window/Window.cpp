@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/StartupTrace.h"
 
 namespace platform {
 
@@ -47,6 +48,7 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
   if (!InitVideo(error)) return nullptr;
+  StartupTrace::Mark("SDL video, events and game controllers started");
   auto impl = std::make_unique<Impl>();
   impl->driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
 
@@ -72,6 +74,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     QuitVideo();
     return nullptr;
   }
+  StartupTrace::Mark("window created");
   impl->context = SDL_GL_CreateContext(impl->window);
   if (!impl->context) {
     error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
@@ -80,11 +83,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
+  StartupTrace::Mark("GL context made (the driver loaded)");
   // Adaptive vsync (late frames are shown at once) where there is one, else plain vsync.
   impl->vsync =
       options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   impl->fullscreen = options.fullscreen;
+  StartupTrace::Mark("swap interval set");
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
