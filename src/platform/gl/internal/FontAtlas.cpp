@@ -3,6 +3,7 @@
 
 #include <stb_truetype.h>  // glyph rasterising into atlases (implementation in libstb)
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,9 @@ namespace {
 // ellipsis); other characters show as '?'.
 constexpr int kFirstChar = 32;
 constexpr int kCharCount = 224;
+// The printable ASCII, all a text in English needs: an atlas holds only those (and the
+// punctuation) until a text asks for one of the rest, which is baked again with all of them.
+constexpr int kAsciiCount = 127 - kFirstChar;
 constexpr int kFirstPunctuation = 0x2010;
 constexpr int kPunctuationCount = 0x2027 - 0x2010 + 1;
 // The sizes atlases are baked at; a text uses the smallest that is not smaller than it
@@ -49,6 +53,7 @@ std::vector<int> Codepoints(const std::string& s) {
 
 struct FontAtlas::Baked {
   int size = 0;
+  bool full = false;  // every character, not only the ASCII and the punctuation
   GLuint texture = 0;
   int width = 0, height = 0;
   stbtt_packedchar chars[kCharCount + kPunctuationCount];
@@ -59,6 +64,7 @@ FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() {
   for (auto& [size, b] : baked_)
     if (b->texture) glDeleteTextures(1, &b->texture);
+  if (!retired_.empty()) glDeleteTextures(static_cast<GLsizei>(retired_.size()), retired_.data());
 }
 
 bool FontAtlas::Load(const std::string& ttfPath, std::string& error) {
@@ -67,7 +73,12 @@ bool FontAtlas::Load(const std::string& ttfPath, std::string& error) {
     error = "no font file \"" + ttfPath + "\"";
     return false;
   }
-  ttf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  ttf_.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  if (!in.read(reinterpret_cast<char*>(ttf_.data()), static_cast<std::streamsize>(ttf_.size())))
+    ttf_.clear();
   stbtt_fontinfo info;
   if (ttf_.empty() ||
       !stbtt_InitFont(&info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0))) {
@@ -86,7 +97,7 @@ bool FontAtlas::Load(const std::string& ttfPath, std::string& error) {
   return true;
 }
 
-FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize) {
+FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize, bool full) {
   int size = kSizes[std::size(kSizes) - 1];
   for (int s : kSizes)
     if (static_cast<float>(s) >= pixelSize) {
@@ -94,19 +105,38 @@ FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize) {
       break;
     }
   auto it = baked_.find(size);
-  if (it != baked_.end()) return it->second.get();
+  if (it != baked_.end() && (it->second->full || !full)) return it->second.get();
   auto b = std::make_unique<Baked>();
   b->size = size;
-  // Grow the atlas until every glyph fits.
+  b->full = full;
+  const int chars = full ? kCharCount : kAsciiCount;
+  // Grow the atlas until every glyph fits, from the least side that holds their boxes' area
+  // (each try that fails draws the glyphs that did fit, for nothing).
+  stbtt_fontinfo info;
+  stbtt_InitFont(&info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0));
+  const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(size));
+  double area = 0;
+  auto addBox = [&](int cp) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&info, cp, scale, scale, &x0, &y0, &x1, &y1);
+    area += static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1);
+  };
+  for (int cp = kFirstChar; cp < kFirstChar + chars; ++cp)
+    addBox(cp);
+  for (int cp = kFirstPunctuation; cp < kFirstPunctuation + kPunctuationCount; ++cp)
+    addBox(cp);
+  int first = 128;
+  while (first < 4096 && static_cast<double>(first) * first < area)
+    first *= 2;
   std::vector<unsigned char> pixels;
-  for (int side = 128; side <= 4096; side *= 2) {
+  for (int side = first; side <= 4096; side *= 2) {
     pixels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
     stbtt_pack_context pack;
     if (!stbtt_PackBegin(&pack, pixels.data(), side, side, 0, 1, nullptr)) continue;
     stbtt_pack_range ranges[2] = {};
     ranges[0].font_size = static_cast<float>(size);
     ranges[0].first_unicode_codepoint_in_range = kFirstChar;
-    ranges[0].num_chars = kCharCount;
+    ranges[0].num_chars = chars;
     ranges[0].chardata_for_range = b->chars;
     ranges[1].font_size = static_cast<float>(size);
     ranges[1].first_unicode_codepoint_in_range = kFirstPunctuation;
@@ -134,6 +164,9 @@ FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   Baked* raw = b.get();
+  // An atlas baked again replaces the one before; that one's texture may still be in a batch
+  // of this frame that is not drawn yet, so it lives on until the font goes.
+  if (it != baked_.end() && it->second->texture) retired_.push_back(it->second->texture);
   baked_[size] = std::move(b);
   return raw;
 }
@@ -142,7 +175,11 @@ GLuint FontAtlas::Layout(const std::string& text, float pixelSize, float boxWidt
                          int hAlign, int vAlign, std::vector<PlacedGlyph>& out) {
   out.clear();
   if (!ok_ || text.empty() || !(pixelSize > 0.5f)) return 0;
-  Baked* b = BakedFor(pixelSize);
+  const std::vector<int> cps = Codepoints(text);
+  const bool full = std::any_of(cps.begin(), cps.end(), [](int cp) {
+    return cp >= kFirstChar + kAsciiCount && cp < kFirstChar + kCharCount;
+  });
+  Baked* b = BakedFor(pixelSize, full);
   if (!b) return 0;
   const float k = pixelSize / static_cast<float>(b->size);  // baked pixels to drawn pixels
   const float unit = unitsPerPixelHeight_ * pixelSize;      // font units to drawn pixels
@@ -157,7 +194,6 @@ GLuint FontAtlas::Layout(const std::string& text, float pixelSize, float boxWidt
 
   // Lines: hard breaks, then words wrapped at the box's width.
   std::vector<std::vector<int>> lines;
-  std::vector<int> cps = Codepoints(text);
   std::vector<int> line, word;
   float lineW = 0, wordW = 0;
   auto flushWord = [&] {

@@ -37,11 +37,13 @@ class FontAtlas {
 
  private:
   struct Baked;
-  Baked* BakedFor(float pixelSize);
+  // The atlas for `pixelSize`, with every character when `full`, else at least the ASCII.
+  Baked* BakedFor(float pixelSize, bool full);
 
   std::string path_;
   std::vector<unsigned char> ttf_;
   std::map<int, std::unique_ptr<Baked>> baked_;   // by baked pixel size
+  std::vector<GLuint> retired_;                   // textures of atlases baked again
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // font units
   float unitsPerPixelHeight_ = 0;                 // scale factor for 1 pixel of height
   bool ok_ = false;

@@ -1,6 +1,7 @@
 // Shader programs and vertex buffers.
 #include "platform/gl/internal/Gl.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace platform::gl {
@@ -144,6 +145,52 @@ void UploadTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum f
   glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
                pixels);
   ++Counters().textureUploads;
+}
+
+std::vector<std::uint8_t> HalvePicture(const std::uint8_t* rgba, int width, int height) {
+  const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+  std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  // The source columns (rows) a destination pixel averages: 2, or 3 at the last one when the
+  // source is odd, or the 1 there is.
+  auto span = [](int i, int half, int full, int& first, int& count) {
+    first = std::min(2 * i, full - 1);
+    count = full == 1 ? 1 : (i == half - 1 ? full - first : 2);
+  };
+  for (int y = 0; y < h; ++y) {
+    int y0 = 0, ny = 0;
+    span(y, h, height, y0, ny);
+    for (int x = 0; x < w; ++x) {
+      int x0 = 0, nx = 0;
+      span(x, w, width, x0, nx);
+      unsigned sum[4] = {};
+      for (int sy = y0; sy < y0 + ny; ++sy)
+        for (int sx = x0; sx < x0 + nx; ++sx)
+          for (int c = 0; c < 4; ++c)
+            sum[c] += rgba[(static_cast<size_t>(sy) * static_cast<size_t>(width) +
+                            static_cast<size_t>(sx)) *
+                               4 +
+                           static_cast<size_t>(c)];
+      const unsigned n = static_cast<unsigned>(nx * ny);
+      for (int c = 0; c < 4; ++c)
+        out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
+            static_cast<size_t>(c)] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+    }
+  }
+  return out;
+}
+
+void UploadTextureWithMipmaps(GLsizei width, GLsizei height, const std::uint8_t* rgba) {
+  UploadTexture(GL_RGBA8, width, height, GL_RGBA, rgba);
+  std::vector<std::uint8_t> level;
+  const std::uint8_t* above = rgba;
+  int w = width, h = height;
+  for (GLint i = 1; w > 1 || h > 1; ++i) {
+    level = HalvePicture(above, w, h);
+    w = std::max(1, w / 2);
+    h = std::max(1, h / 2);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    above = level.data();
+  }
 }
 
 void BeginOffscreenPass(GLuint framebuffer) {

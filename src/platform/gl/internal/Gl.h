@@ -4,6 +4,7 @@
 
 #include <GLES3/gl3.h>  // OpenGL ES 3.0, linked directly from libGLESv2 (no loader)
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,15 @@ void DrawTriangles(GLint first, GLsizei vertices);
 // glTexImage2D, counted.
 void UploadTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
                    const void* pixels);
+// Uploads an RGBA picture (rows of `width` x 4 bytes) to the bound 2D texture with its whole
+// chain of smaller pictures (mipmaps), each made here from the one above by averaging
+// squares of 2 x 2 pixels (a row or column left over at an odd edge joins the last square).
+// Made on the CPU: a software GL builds a shader program of its own to make them, and that
+// costs a first frame more than the pictures do.
+void UploadTextureWithMipmaps(GLsizei width, GLsizei height, const std::uint8_t* rgba);
+// The picture half the size of `rgba` (`width` x `height`), as the mipmaps are made:
+// max(1, width / 2) x max(1, height / 2).
+std::vector<std::uint8_t> HalvePicture(const std::uint8_t* rgba, int width, int height);
 // Binds `framebuffer` to draw an offscreen picture into, counted.
 void BeginOffscreenPass(GLuint framebuffer);
 void Free(GpuMesh& mesh);

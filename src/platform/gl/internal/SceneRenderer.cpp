@@ -353,28 +353,57 @@ bool SceneRenderer::BuildModelProgram(bool skinned, bool instanced, ModelProgram
   return true;
 }
 
-bool SceneRenderer::Init(std::string& error) {
-  if (!BuildModelProgram(false, false, static_, error) ||
-      !BuildModelProgram(false, true, instanced_, error) ||
-      !BuildModelProgram(true, true, herd_, error))
-    return false;
+bool SceneRenderer::Init(std::string& /*error*/) {
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &boneBuffer_);
-  sky_.id = gl::BuildProgram(kSkyVertex, kColourFragment, error);
-  if (!sky_.id) return false;
-  sky_.viewProj = glGetUniformLocation(sky_.id, "uViewProj");
-  sky_.top = glGetUniformLocation(sky_.id, "uTop");
-  sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
-  sky_.ground = glGetUniformLocation(sky_.id, "uGround");
   skyDome_ = gl::Upload(BuildSkyDome());
-  shadow_.id = gl::BuildProgram(kShadowVertex, kShadowFragment, error);
-  if (!shadow_.id) return false;
-  shadow_.viewProj = glGetUniformLocation(shadow_.id, "uViewProj");
-  shadow_.cameraPos = glGetUniformLocation(shadow_.id, "uCameraPos");
-  shadow_.fog = glGetUniformLocation(shadow_.id, "uFog");
   shadowSquare_ = gl::UploadIndexed(BuildShadowSquare());
   gl::AttachInstances(shadowSquare_, instanceBuffer_);
   return true;
+}
+
+bool SceneRenderer::BuildProgram(int step, std::string& error) {
+  switch (step) {
+    case 0:
+      return BuildModelProgram(false, false, static_, error);
+    case 1:
+      return BuildModelProgram(false, true, instanced_, error);
+    case 2:
+      return BuildModelProgram(true, true, herd_, error);
+    case 3:
+      sky_.id = gl::BuildProgram(kSkyVertex, kColourFragment, error);
+      if (!sky_.id) return false;
+      sky_.viewProj = glGetUniformLocation(sky_.id, "uViewProj");
+      sky_.top = glGetUniformLocation(sky_.id, "uTop");
+      sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
+      sky_.ground = glGetUniformLocation(sky_.id, "uGround");
+      return true;
+    default:
+      shadow_.id = gl::BuildProgram(kShadowVertex, kShadowFragment, error);
+      if (!shadow_.id) return false;
+      shadow_.viewProj = glGetUniformLocation(shadow_.id, "uViewProj");
+      shadow_.cameraPos = glGetUniformLocation(shadow_.id, "uCameraPos");
+      shadow_.fog = glGetUniformLocation(shadow_.id, "uFog");
+      return true;
+  }
+}
+
+bool SceneRenderer::WarmUp() {
+  if (programsFailed_ || programsBuilt_ >= kProgramSteps) return false;
+  std::string error;
+  if (!BuildProgram(programsBuilt_, error)) {
+    programsFailed_ = true;
+    Debug::LogError("Render: " + error + "; the 3D pass is not drawn");
+    return false;
+  }
+  ++programsBuilt_;
+  return programsBuilt_ < kProgramSteps;
+}
+
+bool SceneRenderer::ProgramsReady() {
+  while (WarmUp()) {
+  }
+  return !programsFailed_;
 }
 
 void SceneRenderer::WarnOnce(const std::string& key, const std::string& text) {
@@ -444,6 +473,11 @@ void SceneRenderer::Draw(World& world, int width, int height, float dt) {
 void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const Matrix4& viewProj,
                                  Vector3 camPos, float pixelsPerUnit, float dt, bool animals,
                                  const Camera* camera) {
+  // The shaders are built for the first frame that has something in 3D to draw.
+  const RenderList* list = world.FindService<RenderList>();
+  const bool anything =
+      reference_ || (list && (!list->terrains().empty() || !list->models().empty()));
+  if (anything && !ProgramsReady()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -468,6 +502,7 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     Mix(mapContents_, rs.ambientLight);
   }
   for (const ModelProgram* p : {&static_, &instanced_, &herd_}) {
+    if (!p->id) continue;  // not built yet: nothing in 3D has been drawn so far
     glUseProgram(p->id);
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
@@ -631,6 +666,7 @@ void SceneRenderer::DrawSky(const Camera& camera, float aspect, const SkyGradien
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
+  if (!ProgramsReady()) return;
   glUseProgram(sky_.id);
   glUniformMatrix4fv(sky_.viewProj, 1, GL_FALSE, vp.m);
   glUniform3f(sky_.top, sky.top.r, sky.top.g, sky.top.b);

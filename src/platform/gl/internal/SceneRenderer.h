@@ -30,8 +30,13 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Compiles the shaders and builds the sky; false with the reason in `error`.
+  // Builds the sky dome and the buffers; false with the reason in `error`. The shaders are
+  // built later: one at a time by WarmUp, and all that are left when a frame first has
+  // something in 3D to draw, so that a first frame without any (the splash) does not wait
+  // for them.
   bool Init(std::string& error);
+  // Builds the next shader not built yet; false when none is left (or one failed).
+  bool WarmUp();
   // Draws the frame into a viewport of `width` x `height` pixels. `dt` is the frame's game
   // time in seconds (it runs the animals' pose cycles).
   void Draw(World& world, int width, int height, float dt);
@@ -93,6 +98,14 @@ class SceneRenderer {
   };
 
   bool BuildModelProgram(bool skinned, bool instanced, ModelProgram& p, std::string& error);
+  // Builds the shader `step` (0 to kProgramSteps - 1); false with the reason in `error`.
+  bool BuildProgram(int step, std::string& error);
+  // Builds every shader not built yet; false (with an error logged once) when one fails,
+  // and then no 3D pass is drawn.
+  bool ProgramsReady();
+  static constexpr int kProgramSteps = 5;
+  int programsBuilt_ = 0;  // of kProgramSteps, in order
+  bool programsFailed_ = false;
   const ModelProgram& UseStaticProgram();
   // The GPU copy of a model's full or coarse mesh; `instanced` meshes are drawn as copies
   // (props).

@@ -319,8 +319,7 @@ GLuint UiRenderer::TextureFor(const Sprite* sprite) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::UploadTexture(GL_RGBA8, w, h, GL_RGBA, pixels);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    gl::UploadTextureWithMipmaps(w, h, pixels);
     SetTextureParameters(true);
     stbi_image_free(pixels);
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
