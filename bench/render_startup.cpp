@@ -4,7 +4,10 @@
 // in a 1280 x 720 window on an X server (Xvfb, started here when there is no display). Once
 // to the splash scene (a plain start) and once straight into the level (--scene MorvakGame),
 // each the median of five starts after one start that is not counted (it fills the disk
-// cache and the game's navigation mesh cache, as a player's earlier runs would have).
+// cache, the game's navigation mesh cache and the GL driver's shader cache, as a player's
+// earlier runs would have; its time is printed too). Beside them, the same for a bare SDL
+// window with a GL context that clears and presents one frame: the floor that the window
+// system and the GL driver set on this machine, which no change to the game goes below.
 #include <poll.h>
 #include <unistd.h>
 
@@ -25,13 +28,10 @@ constexpr int kStarts = 5;
 constexpr int kTimeoutMs = 20000;
 
 // Milliseconds from the start to the first frame, or -1 when the line never came.
-double TimeToFirstFrame(const std::string& display, const std::string& dataDir,
-                        const std::string& cacheDir, const std::vector<std::string>& extra) {
+double TimeToFirstFrame(const std::string& display, const std::vector<std::string>& args,
+                        const std::string& cacheDir) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
-  std::vector<std::string> args = {MORVAK_EXE,   "--seed", "1",
-                                   "--data-dir", dataDir,  "--report-first-frame"};
-  args.insert(args.end(), extra.begin(), extra.end());
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t game = bench::Spawn(args, display, {"XDG_CACHE_HOME=" + cacheDir}, fds[1]);
   close(fds[1]);
@@ -76,19 +76,27 @@ int main() {
   struct Target {
     const char* name;
     std::vector<std::string> args;
-    double limitMs;
+    double limitMs;  // 0: printed without a target
+    bool game;       // the game, with a data folder of its own each start
   };
   const Target targets[] = {
-      {"render_startup_splash_first_frame", {}, 200},
-      {"render_startup_level_first_frame", {"--scene", "MorvakGame"}, 300},
+#ifdef MORVAK_FLOOR_EXE
+      {"render_startup_floor_bare_window", {MORVAK_FLOOR_EXE}, 0, false},
+#endif
+      {"render_startup_splash_first_frame", {MORVAK_EXE}, 200, true},
+      {"render_startup_level_first_frame", {MORVAK_EXE, "--scene", "MorvakGame"}, 300, true},
   };
   int status = 0;
   for (const Target& t : targets) {
     const std::string cache = (root / (std::string(t.name) + "-cache")).string();
     int run = 0;
     auto start = [&] {
-      const std::string data = (root / (std::string(t.name) + std::to_string(run++))).string();
-      return TimeToFirstFrame(x.display, data, cache, t.args);
+      std::vector<std::string> args = t.args;
+      if (t.game) {
+        const std::string data = (root / (std::string(t.name) + std::to_string(run++))).string();
+        args.insert(args.begin() + 1, {"--seed", "1", "--data-dir", data, "--report-first-frame"});
+      }
+      return TimeToFirstFrame(x.display, args, cache);
     };
     const double first = start();
     std::vector<double> ms;
@@ -102,7 +110,10 @@ int main() {
     std::sort(ms.begin(), ms.end());
     std::printf("  %s: first start %.1f ms; starts %.1f to %.1f ms\n", t.name, first, ms.front(),
                 ms.back());
-    bench::Print(t.name, ms[ms.size() / 2], "ms", t.limitMs);
+    if (t.limitMs > 0)
+      bench::Print(t.name, ms[ms.size() / 2], "ms", t.limitMs);
+    else
+      std::printf("%s: %.4g ms (the floor: no target)\n", t.name, ms[ms.size() / 2]);
   }
   std::error_code ec;
   fs::remove_all(root, ec);
