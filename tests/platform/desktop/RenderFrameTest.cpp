@@ -384,6 +384,32 @@ TEST_F(RenderHudTest, TextDrawsLettersInItsColour) {
   EXPECT_LT(yellow, 2500);
 }
 
+// A text with letters beyond the ASCII, after one in the same size that had none: both show,
+// the first from the atlas it was laid out in, the second from the one baked with them all.
+TEST_F(RenderHudTest, AccentedLettersShowBesideAnEarlierPlainText) {
+  auto label = [&](const char* name, float y, const char* text) {
+    auto* t = Place(name, 80, y, 140, 40)->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = 30;
+    t->colour = {1, 1, 0, 1};
+    t->alignment = Text::Alignment::MiddleCenter;
+  };
+  label("Plain", 30, "HUNT");
+  label("Accented", 90, "\xc3\x89T\xc3\x89");  // ÉTÉ
+  auto f = Frame();
+  auto yellowIn = [&](int top) {
+    int n = 0;
+    for (int y = top; y < top + 40; ++y)
+      for (int x = 10; x < 150; ++x) {
+        const Pixel p = At(f, x, y);
+        if (p.r > 200 && p.g > 200 && p.b < 60) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(yellowIn(10), 150);
+  EXPECT_GT(yellowIn(70), 150);
+}
+
 TEST_F(RenderHudTest, SpritePictureIsTintedByTheImageColour) {
   // A 2 x 2 picture: orange on top, blue below.
   auto file = (std::filesystem::path(MORVAK_BINARY_DIR) / "render-test-sprite.png").string();
@@ -405,6 +431,29 @@ TEST_F(RenderHudTest, SpritePictureIsTintedByTheImageColour) {
   EXPECT_LT(bottom.r, 10);
   image->colour = {0.5f, 1, 1, 1};  // the tint multiplies
   EXPECT_NEAR(At(Frame(), 50, 15).r, 128, 3);
+  std::filesystem::remove(file);
+}
+
+// A picture drawn far smaller than it is shows the average of its pixels: the whole chain of
+// smaller pictures is there (odd sizes included), or the texture would sample black.
+TEST_F(RenderHudTest, PictureDrawnSmallShowsItsAverage) {
+  constexpr int kSide = 63, kTall = 47;  // a checkerboard of single black and white pixels
+  std::vector<std::uint8_t> px;
+  for (int y = 0; y < kTall; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const std::uint8_t v = (x + y) % 2 ? 255 : 0;
+      px.insert(px.end(), {v, v, v, 255});
+    }
+  auto file = (std::filesystem::path(MORVAK_BINARY_DIR) / "render-test-checks.png").string();
+  std::string error;
+  ASSERT_TRUE(WritePng(file, kSide, kTall, px, error)) << error;
+  auto sprite = Sprite::LoadPng(file, "UI/Checks", error);
+  ASSERT_NE(sprite, nullptr) << error;
+  auto* image = Place("Icon", 50, 50, 8, 6)->AddComponent<Image>();
+  image->sprite = sprite.get();
+  const Pixel p = At(Frame(), 50, 50);
+  EXPECT_NEAR(p.r, 128, 28);
+  EXPECT_NEAR(p.g, 128, 28);
   std::filesystem::remove(file);
 }
 
