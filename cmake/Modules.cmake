@@ -7,11 +7,11 @@ morvak_module(platform_scene DIRS src/platform/scene DEPS platform_core LIBS nlo
 morvak_module(platform_physics DIRS src/platform/physics DEPS platform_core platform_scene LIBS morvak_bullet)
 morvak_module(platform_nav DIRS src/platform/nav DEPS platform_core platform_scene platform_physics LIBS morvak_recast)
 morvak_module(platform_input DIRS src/platform/input DEPS platform_core platform_scene)
-morvak_module(platform_audio DIRS src/platform/audio DEPS platform_core platform_scene LIBS PkgConfig::SDL2_MIXER PkgConfig::SDL2 morvak_stb)
+morvak_module(platform_audio DIRS src/platform/audio DEPS platform_core platform_scene LIBS morvak_mixer PkgConfig::SDL2 morvak_stb)
 morvak_module(platform_ui DIRS src/platform/ui DEPS platform_core platform_scene platform_input platform_prefs)
 morvak_module(platform_anim DIRS src/platform/anim DEPS platform_core platform_scene LIBS nlohmann_json::nlohmann_json)
 morvak_module(platform_locomotion DIRS src/platform/locomotion DEPS platform_core platform_physics platform_anim platform_input)
-morvak_module(platform_net DIRS src/platform/net DEPS platform_core platform_ui LIBS PkgConfig::CURL morvak_stb)
+morvak_module(platform_net DIRS src/platform/net DEPS platform_core platform_ui LIBS morvak_curl morvak_stb)
 morvak_module(platform_ads DIRS src/platform/ads DEPS platform_core platform_ui)
 morvak_module(platform_app DIRS src/platform/app DEPS platform_core)
 # Cameras, lights, render settings and the procedural models: no GL, no SDL (game code uses

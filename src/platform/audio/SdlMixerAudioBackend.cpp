@@ -4,13 +4,102 @@
 
 #include <SDL.h>        // the audio subsystem and the driver hint
 #include <SDL_mixer.h>  // channels, chunks, WAV and Ogg decoding
+#if !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>  // SDL2_mixer is loaded when the device opens
+#endif
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 
 namespace platform {
+
+namespace {
+
+// SDL2_mixer's entry points. On the desktop the library is loaded by the first device that
+// opens (on the thread that opens it), not with the program: it and the thirty-odd decoder
+// libraries it needs (FluidSynth, ModPlug, FLAC, Opus, ...) would otherwise be mapped and
+// relocated before main, on the way to the first frame. The browser links it in.
+struct MixerLibrary {
+  decltype(&::Mix_Init) Init = nullptr;
+  decltype(&::Mix_Quit) Quit = nullptr;
+  decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&::Mix_Volume) Volume = nullptr;
+  decltype(&::Mix_Pause) Pause = nullptr;
+  decltype(&::Mix_Resume) Resume = nullptr;
+  decltype(&::Mix_Playing) Playing = nullptr;
+  std::string error;  // why it could not be loaded; empty when it was
+};
+
+#if defined(__EMSCRIPTEN__)
+MixerLibrary LoadMixer() {
+  return {&::Mix_Init,
+          &::Mix_Quit,
+          &::Mix_OpenAudio,
+          &::Mix_CloseAudio,
+          &::Mix_AllocateChannels,
+          &::Mix_LoadWAV_RW,
+          &::Mix_FreeChunk,
+          &::Mix_PlayChannelTimed,
+          &::Mix_HaltChannel,
+          &::Mix_Volume,
+          &::Mix_Pause,
+          &::Mix_Resume,
+          &::Mix_Playing,
+          {}};
+}
+#else
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+template <class F>
+bool Find(void* lib, const char* name, F& out, std::string& error) {
+  out = reinterpret_cast<F>(dlsym(lib, name));
+  if (!out && error.empty()) error = std::string(kMixerLibrary) + " has no " + name;
+  return out != nullptr;
+}
+
+MixerLibrary LoadMixer() {
+  MixerLibrary m;
+  // Kept loaded for the rest of the run: chunks and the mixer's thread outlive any one device.
+  void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* why = dlerror();
+    m.error =
+        std::string("the sound library cannot be loaded (") + (why ? why : kMixerLibrary) + ")";
+    return m;
+  }
+  Find(lib, "Mix_Init", m.Init, m.error);
+  Find(lib, "Mix_Quit", m.Quit, m.error);
+  Find(lib, "Mix_OpenAudio", m.OpenAudio, m.error);
+  Find(lib, "Mix_CloseAudio", m.CloseAudio, m.error);
+  Find(lib, "Mix_AllocateChannels", m.AllocateChannels, m.error);
+  Find(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW, m.error);
+  Find(lib, "Mix_FreeChunk", m.FreeChunk, m.error);
+  Find(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed, m.error);
+  Find(lib, "Mix_HaltChannel", m.HaltChannel, m.error);
+  Find(lib, "Mix_Volume", m.Volume, m.error);
+  Find(lib, "Mix_Pause", m.Pause, m.error);
+  Find(lib, "Mix_Resume", m.Resume, m.error);
+  Find(lib, "Mix_Playing", m.Playing, m.error);
+  return m;
+}
+#endif
+
+// Loaded once, by the first caller (thread-safe).
+const MixerLibrary& Mixer() {
+  static const MixerLibrary m = LoadMixer();
+  return m;
+}
+
+}  // namespace
 
 struct SdlMixerAudioBackend::Impl {
   struct Owner {
@@ -33,7 +122,7 @@ struct SdlMixerAudioBackend::Impl {
             SDL_RWFromConstMem(clip.fileData.data(), static_cast<int>(clip.fileData.size()))) {
       // Closed here, not by the mixer: SDL_mixer 2.6 leaks the stream of a file it cannot
       // recognise when asked to free it.
-      chunk = Mix_LoadWAV_RW(rw, 0);
+      chunk = Mixer().LoadWAV_RW(rw, 0);
       SDL_RWclose(rw);
     }
     if (!chunk)
@@ -53,7 +142,7 @@ bool TryOpen(const std::string& driver) {
   if (!driver.empty())
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+  if (Mixer().OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -73,6 +162,10 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
 
 bool SdlMixerAudioBackend::Open(std::string& error, const std::string& driver) {
   if (open_) return true;
+  if (!Mixer().error.empty()) {
+    error = Mixer().error;
+    return false;
+  }
   bool ok = TryOpen(driver);
   if (!ok) {
     const std::string first = SDL_GetError();
@@ -85,8 +178,8 @@ bool SdlMixerAudioBackend::Open(std::string& error, const std::string& driver) {
     }
     Debug::Log("audio: no usable sound device (" + first + "), using the dummy driver");
   }
-  Mix_Init(MIX_INIT_OGG);  // without it .ogg clips fail to decode, each with a log line
-  Mix_AllocateChannels(kChannels);
+  Mixer().Init(MIX_INIT_OGG);  // without it .ogg clips fail to decode, each with a log line
+  Mixer().AllocateChannels(kChannels);
   impl_->channels.assign(kChannels, {});
   const char* name = SDL_GetCurrentAudioDriver();
   driver_ = name ? name : "";
@@ -96,14 +189,14 @@ bool SdlMixerAudioBackend::Open(std::string& error, const std::string& driver) {
 
 void SdlMixerAudioBackend::Close() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  Mixer().HaltChannel(-1);
   for (auto& [id, chunk] : impl_->chunks)
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) Mixer().FreeChunk(chunk);
   impl_->chunks.clear();
   impl_->channels.clear();
   impl_->mainChannel.clear();
-  Mix_CloseAudio();
-  Mix_Quit();
+  Mixer().CloseAudio();
+  Mixer().Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   open_ = false;
@@ -117,20 +210,20 @@ void SdlMixerAudioBackend::Play(const PlayRequest& r) {
   if (!r.oneShot) {
     auto it = impl_->mainChannel.find(r.sourceId);
     if (it != impl_->mainChannel.end()) {
-      if (impl_->Owns(it->second, r.sourceId)) Mix_HaltChannel(it->second);
+      if (impl_->Owns(it->second, r.sourceId)) Mixer().HaltChannel(it->second);
       impl_->mainChannel.erase(it);
     }
   }
-  int ch = Mix_PlayChannel(-1, chunk, r.loop ? -1 : 0);
+  int ch = Mixer().PlayChannelTimed(-1, chunk, r.loop ? -1 : 0, -1);
   if (ch < 0) {  // every channel busy: make more once
     const int n = static_cast<int>(impl_->channels.size()) * 2;
-    Mix_AllocateChannels(n);
+    Mixer().AllocateChannels(n);
     impl_->channels.resize(n);
-    ch = Mix_PlayChannel(-1, chunk, r.loop ? -1 : 0);
+    ch = Mixer().PlayChannelTimed(-1, chunk, r.loop ? -1 : 0, -1);
     if (ch < 0) return;
   }
   if (ch >= static_cast<int>(impl_->channels.size())) impl_->channels.resize(ch + 1);
-  Mix_Volume(ch, MixVolume(r.volume, r.mute));
+  Mixer().Volume(ch, MixVolume(r.volume, r.mute));
   impl_->channels[ch] = {r.sourceId, r.oneShot};
   if (!r.oneShot) impl_->mainChannel[r.sourceId] = ch;
 }
@@ -139,7 +232,7 @@ void SdlMixerAudioBackend::Stop(int sourceId) {
   if (!open_) return;
   for (size_t ch = 0; ch < impl_->channels.size(); ++ch)
     if (impl_->channels[ch].sourceId == sourceId) {
-      Mix_HaltChannel(static_cast<int>(ch));
+      Mixer().HaltChannel(static_cast<int>(ch));
       impl_->channels[ch] = {};
     }
   impl_->mainChannel.erase(sourceId);
@@ -150,9 +243,9 @@ void SdlMixerAudioBackend::SetPaused(int sourceId, bool paused) {
   for (size_t ch = 0; ch < impl_->channels.size(); ++ch)
     if (impl_->channels[ch].sourceId == sourceId) {
       if (paused)
-        Mix_Pause(static_cast<int>(ch));
+        Mixer().Pause(static_cast<int>(ch));
       else
-        Mix_Resume(static_cast<int>(ch));
+        Mixer().Resume(static_cast<int>(ch));
     }
 }
 
@@ -160,7 +253,7 @@ void SdlMixerAudioBackend::SetVolume(int sourceId, float volume, bool mute) {
   if (!open_) return;
   auto it = impl_->mainChannel.find(sourceId);
   if (it != impl_->mainChannel.end() && impl_->Owns(it->second, sourceId))
-    Mix_Volume(it->second, MixVolume(volume, mute));
+    Mixer().Volume(it->second, MixVolume(volume, mute));
 }
 
 void SdlMixerAudioBackend::Finished(int sourceId) {
@@ -171,7 +264,7 @@ bool SdlMixerAudioBackend::IsChannelPlaying(int sourceId) const {
   if (!open_) return false;
   auto it = impl_->mainChannel.find(sourceId);
   return it != impl_->mainChannel.end() && impl_->Owns(it->second, sourceId) &&
-         Mix_Playing(it->second);
+         Mixer().Playing(it->second);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/net/WebRequest.h"
 
 #include <curl/curl.h>  // the transfers
+#include <dlfcn.h>      // libcurl is loaded by the first request
 
 #include <cctype>
 #include <cmath>
@@ -29,6 +30,74 @@ struct WebRequest::Ended {
 
 namespace {
 
+// libcurl's entry points, from the library loaded by the first request rather than with the
+// program: it and the twenty-odd libraries it needs (TLS, Kerberos, LDAP, SSH, ...) would
+// otherwise be mapped and relocated before main, on the way to the first frame, in a game
+// that may never go online in a run.
+struct CurlLibrary {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_poll) multi_poll = nullptr;
+  decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&::curl_share_init) share_init = nullptr;
+  decltype(&::curl_share_cleanup) share_cleanup = nullptr;
+  decltype(&::curl_share_setopt) share_setopt = nullptr;
+  std::string error;  // why it could not be loaded; empty when it was
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+template <class F>
+void Find(void* lib, const char* name, F& out, std::string& error) {
+  out = reinterpret_cast<F>(dlsym(lib, name));
+  if (!out && error.empty()) error = std::string(kCurlLibrary) + " has no " + name;
+}
+
+CurlLibrary LoadCurl() {
+  CurlLibrary c;
+  // Kept loaded for the rest of the run.
+  void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* why = dlerror();
+    c.error = std::string("libcurl cannot be loaded (") + (why ? why : kCurlLibrary) + ")";
+    return c;
+  }
+  Find(lib, "curl_global_init", c.global_init, c.error);
+  Find(lib, "curl_easy_init", c.easy_init, c.error);
+  Find(lib, "curl_easy_cleanup", c.easy_cleanup, c.error);
+  Find(lib, "curl_easy_setopt", c.easy_setopt, c.error);
+  Find(lib, "curl_easy_getinfo", c.easy_getinfo, c.error);
+  Find(lib, "curl_easy_strerror", c.easy_strerror, c.error);
+  Find(lib, "curl_multi_init", c.multi_init, c.error);
+  Find(lib, "curl_multi_cleanup", c.multi_cleanup, c.error);
+  Find(lib, "curl_multi_add_handle", c.multi_add_handle, c.error);
+  Find(lib, "curl_multi_remove_handle", c.multi_remove_handle, c.error);
+  Find(lib, "curl_multi_perform", c.multi_perform, c.error);
+  Find(lib, "curl_multi_info_read", c.multi_info_read, c.error);
+  Find(lib, "curl_multi_poll", c.multi_poll, c.error);
+  Find(lib, "curl_multi_wakeup", c.multi_wakeup, c.error);
+  Find(lib, "curl_share_init", c.share_init, c.error);
+  Find(lib, "curl_share_cleanup", c.share_cleanup, c.error);
+  Find(lib, "curl_share_setopt", c.share_setopt, c.error);
+  return c;
+}
+
+// Loaded once, by the first caller (thread-safe).
+const CurlLibrary& Curl() {
+  static const CurlLibrary c = LoadCurl();
+  return c;
+}
+
 // One transfer on the network thread: the easy handle and what it has received. Only that
 // thread touches it once it has been handed over.
 struct Transfer {
@@ -40,7 +109,7 @@ struct Transfer {
   char error[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) Curl().easy_cleanup(easy);
   }
   static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
@@ -80,13 +149,14 @@ struct WebCore {
   std::thread thread;
 
   WebCore() {
+    if (!Curl().error.empty()) return;  // every request fails, saying why
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi = curl_multi_init();
-    share = curl_share_init();
+    std::call_once(once, [] { Curl().global_init(CURL_GLOBAL_DEFAULT); });
+    multi = Curl().multi_init();
+    share = Curl().share_init();
     if (share) {
-      curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-      curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+      Curl().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+      Curl().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
     if (multi) thread = std::thread([this] { Run(); });
   }
@@ -101,12 +171,12 @@ struct WebCore {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
       }
-      curl_multi_wakeup(multi);
+      Curl().multi_wakeup(multi);
       thread.join();
     }
     toStart.clear();
-    if (multi) curl_multi_cleanup(multi);
-    if (share) curl_share_cleanup(share);
+    if (multi) Curl().multi_cleanup(multi);
+    if (share) Curl().share_cleanup(share);
   }
 
   // Main thread: hands a set-up transfer to the network thread.
@@ -118,7 +188,7 @@ struct WebCore {
       std::lock_guard<std::mutex> lock(mutex);
       toStart.push_back(std::move(transfer));
     }
-    curl_multi_wakeup(multi);
+    Curl().multi_wakeup(multi);
     return id;
   }
   // Main thread: ends a transfer in flight; its end is never reported.
@@ -128,7 +198,7 @@ struct WebCore {
       std::lock_guard<std::mutex> lock(mutex);
       toCancel.push_back(id);
     }
-    curl_multi_wakeup(multi);
+    Curl().multi_wakeup(multi);
   }
   // Main thread, once a frame: finishes the requests that ended. Never waits on the network
   // thread beyond taking the list from it.
@@ -164,8 +234,8 @@ struct WebCore {
         cancelling.swap(toCancel);
       }
       for (auto& t : starting) {
-        if (share) curl_easy_setopt(t->easy, CURLOPT_SHARE, share);
-        if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+        if (share) Curl().easy_setopt(t->easy, CURLOPT_SHARE, share);
+        if (Curl().multi_add_handle(multi, t->easy) != CURLM_OK) {
           Report(*t, CURLE_FAILED_INIT);
           continue;
         }
@@ -175,35 +245,35 @@ struct WebCore {
       for (std::uint64_t id : cancelling)
         for (auto it = running.begin(); it != running.end(); ++it)
           if (it->second->id == id) {
-            curl_multi_remove_handle(multi, it->first);
+            Curl().multi_remove_handle(multi, it->first);
             running.erase(it);
             break;
           }
       int still = 0;
-      curl_multi_perform(multi, &still);
+      Curl().multi_perform(multi, &still);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = Curl().multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         const auto it = running.find(msg->easy_handle);
         if (it == running.end()) continue;
         const CURLcode code = msg->data.result;  // read before the handle goes
-        curl_multi_remove_handle(multi, it->first);
+        Curl().multi_remove_handle(multi, it->first);
         Report(*it->second, code);
         running.erase(it);
       }
       // Sleeps until a socket is ready, libcurl's own timer is due, or the main thread wakes
       // it with new work; the bound is a safety net only.
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& [easy, t] : running)
-      curl_multi_remove_handle(multi, easy);
+      Curl().multi_remove_handle(multi, easy);
   }
 
   void Report(Transfer& t, CURLcode code) {
     WebRequest::Ended e;
     e.transfer = t.id;
     e.curlCode = code;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &e.responseCode);
+    Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &e.responseCode);
     e.overLimit = t.overLimit;
     e.body = std::move(t.body);
     e.detail = t.error[0] ? std::string(t.error) : std::string();
@@ -286,43 +356,47 @@ WaitUntil WebRequest::Send() {
     Fail(Result::ConnectionError, Quoted(url_) + ": no world to run the request");
     return wait;
   }
+  if (!Curl().error.empty()) {
+    Fail(Result::ConnectionError, Quoted(url_) + ": " + Curl().error);
+    return wait;
+  }
   std::shared_ptr<WebCore> core = world->GetService<WebService>().core();
   auto transfer = std::make_unique<Transfer>();
-  transfer->easy = curl_easy_init();
+  transfer->easy = Curl().easy_init();
   transfer->maxBytes = maxResponseBytes;
   CURL* easy = transfer->easy;
   if (!core->multi || !core->thread.joinable() || !easy) {
     Fail(Result::ConnectionError, Quoted(url_) + ": the transfer could not be set up");
     return wait;
   }
-  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+  Curl().easy_setopt(easy, CURLOPT_URL, url_.c_str());
+  Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
   // Certificates and host names are checked; these are libcurl's defaults, set here so
   // that no later edit turns them off by accident.
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // time limits without SIGALRM
+  Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // time limits without SIGALRM
   // At least 1 ms: a limit that rounds to 0 would be none at all.
   const double seconds = std::min(static_cast<double>(timeoutSeconds), double{kMaxTimeoutSeconds});
   const long timeoutMs = std::max(1L, std::lround(seconds * 1000.0));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Morvak/" MORVAK_VERSION);
+  Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+  Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
+  Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+  Curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+  Curl().easy_setopt(easy, CURLOPT_USERAGENT, "Morvak/" MORVAK_VERSION);
 #if LIBCURL_VERSION_NUM >= 0x075700
   // The parsed trust store is kept by the multi handle for a day: loaded once, not per
   // connection.
-  curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 86400L);
+  Curl().easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 86400L);
 #endif
   {
     std::lock_guard<std::mutex> lock(g_trustMutex);
-    if (!g_trustFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, g_trustFile.c_str());
+    if (!g_trustFile.empty()) Curl().easy_setopt(easy, CURLOPT_CAINFO, g_trustFile.c_str());
   }
   core_ = core;
   transfer_ = core->Start(std::move(transfer), shared_from_this());
@@ -355,7 +429,7 @@ void WebRequest::Finish(Ended& ended) {
     result_ = Result::Success;
     return;
   }
-  const std::string detail = !ended.detail.empty() ? ended.detail : curl_easy_strerror(code);
+  const std::string detail = !ended.detail.empty() ? ended.detail : Curl().easy_strerror(code);
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       Fail(Result::ConnectionError, where + "no answer within the time limit (" + detail + ")");
