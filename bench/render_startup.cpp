@@ -27,9 +27,10 @@ namespace {
 constexpr int kStarts = 5;
 constexpr int kTimeoutMs = 20000;
 
-// Milliseconds from the start to the first frame, or -1 when the line never came.
+// Milliseconds from the start to the first frame, or -1 when the line never came; `cpuMs`
+// is the CPU time the process (all its threads) had used by then.
 double TimeToFirstFrame(const std::string& display, const std::vector<std::string>& args,
-                        const std::string& cacheDir) {
+                        const std::string& cacheDir, double& cpuMs) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const auto t0 = std::chrono::steady_clock::now();
@@ -49,6 +50,7 @@ double TimeToFirstFrame(const std::string& display, const std::vector<std::strin
     seen.append(buffer, static_cast<size_t>(n));
     if (seen.find("first frame presented\n") != std::string::npos) {
       ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      cpuMs = bench::CpuSeconds(game) * 1000;
       break;
     }
   }
@@ -90,13 +92,18 @@ int main() {
   for (const Target& t : targets) {
     const std::string cache = (root / (std::string(t.name) + "-cache")).string();
     int run = 0;
+    std::vector<double> cpus;  // of the counted starts
     auto start = [&] {
       std::vector<std::string> args = t.args;
       if (t.game) {
-        const std::string data = (root / (std::string(t.name) + std::to_string(run++))).string();
+        const std::string data = (root / (std::string(t.name) + std::to_string(run))).string();
         args.insert(args.begin() + 1, {"--seed", "1", "--data-dir", data, "--report-first-frame"});
       }
-      return TimeToFirstFrame(x.display, args, cache);
+      double cpu = 0;
+      const double m = TimeToFirstFrame(x.display, args, cache, cpu);
+      if (m > 0 && run > 0) cpus.push_back(cpu);
+      ++run;
+      return m;
     };
     const double first = start();
     std::vector<double> ms;
@@ -108,8 +115,11 @@ int main() {
       continue;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("  %s: first start %.1f ms; starts %.1f to %.1f ms\n", t.name, first, ms.front(),
-                ms.back());
+    std::sort(cpus.begin(), cpus.end());
+    // The CPU a start used (every thread: the game's, SDL's, the driver's), which a busy
+    // machine stretches less than the time.
+    std::printf("  %s: first start %.1f ms; starts %.1f to %.1f ms, median CPU %.1f ms\n", t.name,
+                first, ms.front(), ms.back(), cpus.empty() ? -1.0 : cpus[cpus.size() / 2]);
     if (t.limitMs > 0)
       bench::Print(t.name, ms[ms.size() / 2], "ms", t.limitMs);
     else
