@@ -109,9 +109,8 @@ void OpenStore(const morvak::CommandLine& cl) {
     PlayerPrefs::Open(dataDir);
 }
 
-// The window and the sound card; false (with the reason on stderr) when there is no window.
-// Without a sound card the game plays silent.
-bool OpenWindowAndSound(World& world, const morvak::CommandLine& cl) {
+// The window; false (with the reason on stderr) when there is none.
+bool OpenWindow(World& world, const morvak::CommandLine& cl) {
   std::string displayError;
   if (!Display::Open(world, {.title = "Morvak", .width = cl.width, .height = cl.height},
                      displayError)) {
@@ -120,7 +119,12 @@ bool OpenWindowAndSound(World& world, const morvak::CommandLine& cl) {
                  displayError.c_str());
     return false;
   }
-  // The sound card opens beside the first frames, not before them.
+  return true;
+}
+
+// The sound card, opened on a thread of its own beside the first frames, not before them.
+// Without one the game plays silent.
+void OpenSound(World& world) {
   world.GetService<AudioService>().SetOutputWhenOpen([]() -> std::unique_ptr<AudioBackend> {
     auto mixer = std::make_unique<SdlMixerAudioBackend>();
     std::string audioError;
@@ -128,7 +132,6 @@ bool OpenWindowAndSound(World& world, const morvak::CommandLine& cl) {
     Debug::LogWarning("No sound: " + audioError);
     return nullptr;
   });
-  return true;
 }
 
 bool LoadFirstScene(World& world, const std::string& name) {
@@ -236,12 +239,19 @@ int main(int argc, char** argv) {
   world.GetService<AudioService>();
   StartupTrace::Mark("world and its services made");
   const bool rendering = !cl.headless;
-  if (rendering && !OpenWindowAndSound(world, cl)) return 1;
-  StartupTrace::Mark("window open, sound card opening on its thread");
+  if (rendering && !OpenWindow(world, cl)) return 1;
+  StartupTrace::Mark("window open");
 
-  if (!cl.script.empty()) return RunScenario(world, cl, scenario, rendering);
+  if (!cl.script.empty()) {
+    if (rendering) OpenSound(world);
+    return RunScenario(world, cl, scenario, rendering);
+  }
   if (!LoadFirstScene(world, FirstScene(world, cl))) return 1;
   StartupTrace::Mark("first scene loaded");
+  // After the scene: loading the sound library on its thread would hold up the loading of
+  // the scene's files (the two wait on the same loader lock).
+  if (rendering) OpenSound(world);
+  StartupTrace::Mark("sound card opening on its thread");
   if (!cl.screenshot.empty()) return TakeScreenshot(world, cl);
   return RunGame(world, rendering, cl.reportFirstFrame);
 }
