@@ -83,7 +83,8 @@ class AnimalBuilder {
         break;
     }
     // The tail droops as the recipe says, but its tip stays clear of the ground.
-    tailBase_ = bodyC_ + Vector3{0, bodyR_.y * 0.3f, -bodyR_.z * 0.92f};
+    // A thick tail starts further in, so its root stays inside the body.
+    tailBase_ = bodyC_ + Vector3{0, bodyR_.y * 0.3f, -bodyR_.z * 0.92f + s.tailR * 0.5f};
     tipRoom_ =
         s.tail == AnimalRecipe::Tail::Tuft ? s.tailR * 2.6f + 0.08f : s.tailR * s.tailTip + 0.05f;
     // A tail that would reach the ground droops less, as little less as will do.
@@ -250,6 +251,11 @@ class AnimalBuilder {
       j[2] = foot;
       return 3;
     }
+    if (s_.straightLegs) {  // pillars, as an elephant stands
+      j[1] = Vector3::Lerp(hip, foot, 0.5f) + Vector3{0, 0, 0.03f * h};
+      j[2] = foot;
+      return 3;
+    }
     j[1] = Vector3::Lerp(hip, foot, 0.42f) + Vector3{0, 0, 0.1f * h};
     j[2] = foot + Vector3{0, 0.3f * h, -0.09f * h};
     j[3] = foot;
@@ -401,10 +407,11 @@ class AnimalBuilder {
         case Ears::Flap: {
           // Big flat ears hanging from the sides of the head, turned a little out.
           const float e = s_.earSize > 0 ? s_.earSize : s_.headH * 1.1f;
-          b_.Ellipsoid(skull_ + Vector3{side * (s_.headW * 0.5f + e * 0.06f), -e * 0.12f,
-                                        -s_.headLen * 0.22f},
-                       {e * 0.06f, e * 0.5f, e * 0.4f}, 7, 4,
-                       Quaternion::Euler(0, side * -28.0f, side * 8.0f));
+          // Out past the neck, which may be the wider.
+          const float x = std::max(s_.headW * 0.5f, s_.neckR * 0.95f) + e * 0.08f;
+          b_.Ellipsoid(skull_ + Vector3{side * x, -e * 0.08f, -s_.headLen * 0.12f},
+                       {e * 0.07f, e * 0.5f, e * 0.42f}, 7, 4,
+                       Quaternion::Euler(0, side * -25.0f, side * 6.0f));
           break;
         }
         default: {
@@ -489,9 +496,13 @@ class AnimalBuilder {
   void Trunk() {
     if (!s_.trunk) return;
     Coat(kHead);
-    for (int k = 0; k < kTrunkSegments; ++k)
-      b_.Frustum(trunk_[k], trunk_[k + 1], TrunkRadius(k) * 1.04f, TrunkRadius(k + 1), 6,
-                 k == kTrunkSegments - 1);
+    for (int k = 0; k < kTrunkSegments; ++k) {
+      // Each segment reaches a little past its joints, so the bends show no gaps.
+      const Vector3 d = (trunk_[k + 1] - trunk_[k]).normalized() * (TrunkRadius(k + 1) * 0.4f);
+      b_.Frustum(k ? trunk_[k] - d : trunk_[k],
+                 k + 1 < kTrunkSegments ? trunk_[k + 1] + d : trunk_[k + 1], TrunkRadius(k),
+                 TrunkRadius(k + 1), 6, k == kTrunkSegments - 1);
+    }
     Paint(kHead, s_.accent);
     for (float side : {-1.0f, 1.0f}) {
       const float l = s_.headH * 0.4f;
@@ -516,7 +527,9 @@ class AnimalBuilder {
     for (int k = 0; k < kTailSegments; ++k) {
       const float t0 = static_cast<float>(k) / kTailSegments;
       const float t1 = static_cast<float>(k + 1) / kTailSegments;
-      b_.Frustum(tail_[k], tail_[k + 1], radius(t0) * (k ? 1.03f : 1.0f), radius(t1), 5,
+      const Vector3 d = (tail_[k + 1] - tail_[k]).normalized() * (radius(t1) * 0.4f);
+      b_.Frustum(k ? tail_[k] - d : tail_[k],
+                 k + 1 < kTailSegments ? tail_[k + 1] + d : tail_[k + 1], radius(t0), radius(t1), 5,
                  k == kTailSegments - 1);
     }
     if (s_.tail == Tail::Tuft) {
