@@ -238,7 +238,7 @@ class AnimalBuilder {
     Vector3 foot{hip.x, 0.0f, hip.z};
     const float h = hip.y;
     if (s_.splayedLegs) {
-      foot.x *= 2.2f;  // sprawling, as a crocodile stands
+      foot.x *= 1.9f;  // sprawling, as a crocodile stands
       j[0] = hip;
       j[1] = {foot.x, h * 0.8f, hip.z};
       j[2] = foot;
