@@ -408,10 +408,11 @@ class AnimalBuilder {
           // Big flat ears hanging from the sides of the head, turned a little out.
           const float e = s_.earSize > 0 ? s_.earSize : s_.headH * 1.1f;
           // Out past the neck, which may be the wider.
-          const float x = std::max(s_.headW * 0.5f, s_.neckR * 0.95f) + e * 0.08f;
-          b_.Ellipsoid(skull_ + Vector3{side * x, -e * 0.08f, -s_.headLen * 0.12f},
-                       {e * 0.07f, e * 0.5f, e * 0.42f}, 7, 4,
-                       Quaternion::Euler(0, side * -25.0f, side * 6.0f));
+          // Fanned out: the front edge by the head, the back edge well out to the side.
+          const float x = std::max(s_.headW * 0.5f, s_.neckR * 0.95f) + e * 0.24f;
+          b_.Ellipsoid(skull_ + Vector3{side * x, -e * 0.08f, -s_.headLen * 0.12f - e * 0.12f},
+                       {e * 0.07f, e * 0.52f, e * 0.45f}, 7, 4,
+                       Quaternion::Euler(0, side * -48.0f, side * 6.0f));
           break;
         }
         default: {
