@@ -288,7 +288,9 @@ class AnimalBuilder {
         const Vector3 to = k + 2 == n ? foot + Vector3{0, s_.legR * 0.6f, 0} : j[k + 1];
         const float ra = Mathf::Lerp(r0 * 0.8f, rEnd, static_cast<float>(k - 1) / (n - 2));
         const float rb = Mathf::Lerp(r0 * 0.8f, rEnd, static_cast<float>(k) / (n - 2));
-        b_.Frustum(j[k], to, ra, rb, 5, false);
+        // Reaching a little back past the joint, so a bent leg shows no gap there.
+        const Vector3 back = (j[k] - j[k - 1]).normalized() * (ra * 0.6f);
+        b_.Frustum(j[k] - back, to, ra, rb, 5, false);
       }
       if (s_.stripes) {
         // Bands all the way down the leg, just outside it.
