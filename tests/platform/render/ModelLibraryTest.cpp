@@ -239,6 +239,9 @@ TEST(ModelRecipe, MistakesAreLocated) {
            With(animal, R"("radius": 0.05})", R"("radius": 0.05, "thigh": "big"})") + "}}",
        "animal.legs.thigh: expected a number, found a string"},
       {R"({"animal": {)" +
+           With(animal, R"("radius": 0.05})", R"("radius": 0.05, "paws": "round"})") + "}}",
+       "animal.legs.paws: expected true or false, found a string"},
+      {R"({"animal": {)" +
            With(animal, R"("ears": "round")", R"("ears": "round", "muzzle": "beak")") + "}}",
        "animal.head.muzzle: \"beak\" is not one of \"long\", \"short\", \"flat\""},
       {R"({"animal": {)" + animal + R"(, "trunk": {"length": 0, "radius": 0.1}}})",

@@ -304,8 +304,12 @@ class AnimalBuilder {
           }
       }
       Paint(kLegBones[i], s_.feet);
-      b_.Box(foot + Vector3{0, s_.legR * 0.3f, s_.legR * 0.2f},
-             {r0 * 1.3f, s_.legR * 0.6f, r0 * 1.6f});
+      if (s_.paws)  // soft round paws, a little ahead of the leg
+        b_.Ellipsoid(foot + Vector3{0, s_.legR * 0.45f, s_.legR * 0.35f},
+                     {r0 * 0.75f, s_.legR * 0.45f, r0 * 1.0f}, 6, 3);
+      else  // hooves and the like
+        b_.Box(foot + Vector3{0, s_.legR * 0.3f, s_.legR * 0.2f},
+               {r0 * 1.3f, s_.legR * 0.6f, r0 * 1.6f});
     }
   }
 

@@ -180,14 +180,15 @@ bool ReadTrunk(Reader& r, const json& a, AnimalRecipe& s) {
       !r.Number(*body, "height", s.bodyH, "animal.body") ||
       !r.Number(*body, "width", s.bodyW, "animal.body"))
     return false;
-  const json* legs =
-      AnimalMember(r, a, "legs", {"length", "radius", "splayed", "bigHind", "thigh", "straight"});
+  const json* legs = AnimalMember(
+      r, a, "legs", {"length", "radius", "splayed", "bigHind", "thigh", "straight", "paws"});
   if (!legs || !r.Number(*legs, "length", s.legLen, "animal.legs") ||
       !r.Number(*legs, "radius", s.legR, "animal.legs") ||
       !NumberIn(r, *legs, "thigh", s.thighR, "animal.legs", 0.001f, 10) ||
       !r.Bool(*legs, "splayed", s.splayedLegs, "animal.legs") ||
       !r.Bool(*legs, "bigHind", s.bigHindLegs, "animal.legs") ||
-      !r.Bool(*legs, "straight", s.straightLegs, "animal.legs"))
+      !r.Bool(*legs, "straight", s.straightLegs, "animal.legs") ||
+      !r.Bool(*legs, "paws", s.paws, "animal.legs"))
     return false;
   const json* neck = AnimalMember(r, a, "neck", {"length", "rise", "radius"});
   return neck && r.Number(*neck, "length", s.neckLen, "animal.neck") &&

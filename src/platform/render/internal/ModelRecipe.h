@@ -7,7 +7,7 @@
 //   { "animal": {
 //       "body": { "length": 1.1, "height": 0.5, "width": 0.38 },
 //       "legs": { "length": 0.78, "radius": 0.05, "splayed": false, "bigHind": false,
-//                 "thigh": 0.12, "straight": false },
+//                 "thigh": 0.12, "straight": false, "paws": false },
 //       "neck": { "length": 0.45, "rise": 55, "radius": 0.1 },
 //       "head": { "length": 0.38, "height": 0.22, "width": 0.2, "ears": "pointed",
 //                 "earSize": 0.1, "muzzle": "long" },
@@ -25,7 +25,8 @@
 //   nose, a chin), "flat" (a crocodile's long flat jaws). tail style: "plain", "tuft",
 //   "puff"; a plain or tufted tail narrows to "tip" times its radius at the end (0 to 1)
 //   and bends up by "curl" degrees from root to tip (0 to 180), in four segments.
-//   Hind legs bend at the knee and hock unless "straight" (pillars, as an elephant's).
+//   Hind legs bend at the knee and hock unless "straight" (pillars, as an elephant's);
+//   the feet are hooves unless "paws" (round, as a cat's).
 //   "thigh" is the radius of the muscle where each leg meets the body: shoulders and
 //   haunches (none when left out). "trunk" sizes an elephant's trunk (it implies the
 //   feature): its length, its radius at the root and how far its end curls forward
@@ -83,7 +84,7 @@ struct AnimalRecipe {
   float length = 1, bodyH = 0.5f, bodyW = 0.4f;
   float legLen = 0.6f, legR = 0.06f;
   float thighR = 0;  // shoulders and haunches; 0: none
-  bool splayedLegs = false, bigHindLegs = false, straightLegs = false;
+  bool splayedLegs = false, bigHindLegs = false, straightLegs = false, paws = false;
   float neckLen = 0.3f, neckUp = 30, neckR = 0.1f;
   float headLen = 0.35f, headH = 0.22f, headW = 0.2f;
   Ears ears = Ears::Pointed;
