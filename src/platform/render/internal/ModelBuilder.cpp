@@ -89,11 +89,11 @@ class AnimalBuilder {
         s.tail == AnimalRecipe::Tail::Tuft ? s.tailR * 2.6f + 0.08f : s.tailR * s.tailTip + 0.05f;
     // A tail that would reach the ground droops less, as little less as will do.
     float droop = s.tailDroop * Mathf::Deg2Rad;
-    if (TailTipHeight(droop) < tipRoom_) {
+    if (TailLowest(droop) < tipRoom_) {
       float lo = -Mathf::PI * 0.5f, hi = droop;  // lo: straight back and up, clear
       for (int i = 0; i < 24; ++i) {
         const float mid = (lo + hi) * 0.5f;
-        (TailTipHeight(mid) < tipRoom_ ? hi : lo) = mid;
+        (TailLowest(mid) < tipRoom_ ? hi : lo) = mid;
       }
       droop = lo;
     }
@@ -114,7 +114,7 @@ class AnimalBuilder {
     }
   }
   // The lowest of the tail's joints for a droop (the tip, unless it curls up past level).
-  float TailTipHeight(float droop) const {
+  float TailLowest(float droop) const {
     Vector3 j[kTailSegments + 1];
     TailJoints(droop, j);
     float low = j[0].y;
