@@ -191,6 +191,7 @@ int Lineup(const std::string& file, const char* pose, float yaw) {
   options.width = 1600;
   options.height = 600;
   options.vsync = false;
+  options.samples = WindowOptions::kDefaultSamples;  // a still picture: smooth edges
   if (!render.Open(options)) return 1;
   world.GetService<RenderSettings>().skybox = "SnowSky";
   GameObject* sun = world.CreateGameObject("Sun");
@@ -252,6 +253,7 @@ int Closeup(const std::string& file, const std::string& name, const std::string&
   options.width = 1280;
   options.height = 720;
   options.vsync = false;
+  options.samples = WindowOptions::kDefaultSamples;  // a still picture: smooth edges
   if (!render.Open(options)) return 1;
   world.GetService<RenderSettings>().skybox = "SnowSky";
   GameObject* sun = world.CreateGameObject("Sun");
