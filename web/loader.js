@@ -185,6 +185,8 @@
       preRun: [() => {
         ENV.MORVAK_ASSETS = "/assets";
         ENV.SDL_VIDEODRIVER = "emscripten";
+        // A test's own cross-promotion server (MORVAK_PROMO_HOST, as on the desktop).
+        if (play && play.promoHost) ENV.MORVAK_PROMO_HOST = String(play.promoHost);
         FS.mkdir("/data");
         FS.mount(IDBFS, {}, "/data");
         if (play) {
