@@ -58,6 +58,7 @@ target_compile_options(morvak_stb PRIVATE -w)
 
 # The browser's own backends stand in for these desktop files.
 set(MORVAK_WEB_REPLACES
+    platform/audio/MixerLibrary.cpp
     platform/net/WebTransport.cpp
     platform/app/FrameLoop.cpp
     platform/app/Opener.cpp

@@ -4,102 +4,15 @@
 
 #include <SDL.h>        // the audio subsystem and the driver hint
 #include <SDL_mixer.h>  // channels, chunks, WAV and Ogg decoding
-#if !defined(__EMSCRIPTEN__)
-#include <dlfcn.h>  // SDL2_mixer is loaded when the device opens
-#endif
 
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/internal/MixerLibrary.h"
 #include "platform/core/Log.h"
 
 namespace platform {
-
-namespace {
-
-// SDL2_mixer's entry points. On the desktop the library is loaded by the first device that
-// opens (on the thread that opens it), not with the program: it and the thirty-odd decoder
-// libraries it needs (FluidSynth, ModPlug, FLAC, Opus, ...) would otherwise be mapped and
-// relocated before main, on the way to the first frame. The browser links it in.
-struct MixerLibrary {
-  decltype(&::Mix_Init) Init = nullptr;
-  decltype(&::Mix_Quit) Quit = nullptr;
-  decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&::Mix_Volume) Volume = nullptr;
-  decltype(&::Mix_Pause) Pause = nullptr;
-  decltype(&::Mix_Resume) Resume = nullptr;
-  decltype(&::Mix_Playing) Playing = nullptr;
-  std::string error;  // why it could not be loaded; empty when it was
-};
-
-#if defined(__EMSCRIPTEN__)
-MixerLibrary LoadMixer() {
-  return {&::Mix_Init,
-          &::Mix_Quit,
-          &::Mix_OpenAudio,
-          &::Mix_CloseAudio,
-          &::Mix_AllocateChannels,
-          &::Mix_LoadWAV_RW,
-          &::Mix_FreeChunk,
-          &::Mix_PlayChannelTimed,
-          &::Mix_HaltChannel,
-          &::Mix_Volume,
-          &::Mix_Pause,
-          &::Mix_Resume,
-          &::Mix_Playing,
-          {}};
-}
-#else
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-
-template <class F>
-bool Find(void* lib, const char* name, F& out, std::string& error) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  if (!out && error.empty()) error = std::string(kMixerLibrary) + " has no " + name;
-  return out != nullptr;
-}
-
-MixerLibrary LoadMixer() {
-  MixerLibrary m;
-  // Kept loaded for the rest of the run: chunks and the mixer's thread outlive any one device.
-  void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* why = dlerror();
-    m.error =
-        std::string("the sound library cannot be loaded (") + (why ? why : kMixerLibrary) + ")";
-    return m;
-  }
-  Find(lib, "Mix_Init", m.Init, m.error);
-  Find(lib, "Mix_Quit", m.Quit, m.error);
-  Find(lib, "Mix_OpenAudio", m.OpenAudio, m.error);
-  Find(lib, "Mix_CloseAudio", m.CloseAudio, m.error);
-  Find(lib, "Mix_AllocateChannels", m.AllocateChannels, m.error);
-  Find(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW, m.error);
-  Find(lib, "Mix_FreeChunk", m.FreeChunk, m.error);
-  Find(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed, m.error);
-  Find(lib, "Mix_HaltChannel", m.HaltChannel, m.error);
-  Find(lib, "Mix_Volume", m.Volume, m.error);
-  Find(lib, "Mix_Pause", m.Pause, m.error);
-  Find(lib, "Mix_Resume", m.Resume, m.error);
-  Find(lib, "Mix_Playing", m.Playing, m.error);
-  return m;
-}
-#endif
-
-// Loaded once, by the first caller (thread-safe).
-const MixerLibrary& Mixer() {
-  static const MixerLibrary m = LoadMixer();
-  return m;
-}
-
-}  // namespace
 
 struct SdlMixerAudioBackend::Impl {
   struct Owner {
