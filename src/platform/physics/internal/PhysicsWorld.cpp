@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -105,7 +106,12 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionShape> shape;
   Collider::WorldShape built;  // the dimensions `shape` was made for
   std::vector<float> heights;  // terrain: world-unit heights that the heightfield reads
-  float midHeight = 0;         // terrain: the heightfield's centre above the terrain's y
+  // Terrain: what `heights` was made from (the terrain's own values and height scale), so that
+  // a step tells an unchanged terrain by one comparison of memory.
+  std::vector<float> sourceHeights;
+  float sourceScale = 0;
+  bool sourceFlat = true;
+  float midHeight = 0;  // terrain: the heightfield's centre above the terrain's y
   std::unique_ptr<btCollisionObject> object;  // StaticSolid and Trigger
   bool objectInWorld = false;
   int childIndex = -1;  // BodySolid: index in the body's compound
@@ -239,9 +245,11 @@ struct PhysicsWorld::Impl {
     const int n = t->usedResolution();
     if (p.heights.size() != static_cast<size_t>(n) * static_cast<size_t>(n)) return true;
     const bool flat = !t->hasHeights();
-    for (size_t i = 0; i < p.heights.size(); ++i)
-      if (p.heights[i] != (flat ? 0.0f : t->heights[i] * t->size.y)) return true;
-    return false;
+    if (flat != p.sourceFlat) return true;
+    if (flat) return false;
+    return t->size.y != p.sourceScale || t->heights.size() != p.sourceHeights.size() ||
+           std::memcmp(t->heights.data(), p.sourceHeights.data(),
+                       p.sourceHeights.size() * sizeof(float)) != 0;
   }
 
   void BuildShape(ColliderProxy& p, const Collider::WorldShape& s) {
@@ -275,6 +283,12 @@ struct PhysicsWorld::Impl {
         if (t->hasHeights())
           for (size_t i = 0; i < p.heights.size(); ++i)
             p.heights[i] = t->heights[i] * t->size.y;
+        p.sourceFlat = !t->hasHeights();
+        p.sourceScale = t->size.y;
+        if (p.sourceFlat)
+          p.sourceHeights.clear();
+        else
+          p.sourceHeights = t->heights;
         auto [lo, hi] = std::minmax_element(p.heights.begin(), p.heights.end());
         float minH = *lo, maxH = *hi;
         p.midHeight = (minH + maxH) * 0.5f;
