@@ -482,7 +482,9 @@ struct PhysicsWorld::Impl {
             p.body->shapeDirty = true;  // it needs a compound now
           } else if (p.hasPose && !p.body->shapeDirty && !p.body->direct && p.childIndex >= 0) {
             p.body->compound.updateChildTransform(p.childIndex, Pose(lp, lr), true);
-            p.body->body->setUserIndex2(p.body->body->getUserIndex2() + 1);
+            // Counted round, without overflow: only a change of the count matters.
+            p.body->body->setUserIndex2(
+                static_cast<int>(static_cast<unsigned>(p.body->body->getUserIndex2()) + 1u));
             if (p.body->inWorld) {
               world.updateSingleAabb(p.body->body.get());
               p.body->body->activate(true);
