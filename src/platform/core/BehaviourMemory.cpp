@@ -8,11 +8,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/mman.h>
-#define MORVAK_HUGE_BEHAVIOUR_BLOCKS 1
-#endif
-
 #include "platform/core/Component.h"
 
 // The sanitizers see a use after free only in memory the allocator hands back to them.
@@ -28,14 +23,9 @@ namespace platform {
 #ifndef MORVAK_PLAIN_BEHAVIOUR_MEMORY
 namespace {
 
-constexpr std::size_t kGrain = 16;         // bytes between size classes
-constexpr std::size_t kLargest = 512;      // larger behaviours use the heap
-constexpr std::size_t kBlock = 64 * 1024;  // bytes a size class takes at a time
-// A size class that holds many behaviours (a megabyte of them) takes blocks of 2 MiB, each
-// one huge page where the system gives them: a pass over 100,000 behaviours then walks a few
-// pages instead of missing the address cache on every 4 KiB of them.
-constexpr std::size_t kHugeBlock = 2 * 1024 * 1024;
-constexpr std::size_t kBlocksBeforeHuge = 16;
+constexpr std::size_t kGrain = 16;                   // bytes between size classes
+constexpr std::size_t kLargest = 512;                // larger behaviours use the heap
+constexpr std::size_t kBlock = 64 * 1024;            // bytes a size class takes at a time
 constexpr std::size_t kClasses = kLargest / kGrain;  // sizes 16, 32 ... 512
 
 struct FreeSlot {
@@ -47,7 +37,6 @@ struct Arena {
   FreeSlot* free[kClasses] = {};
   char* bump[kClasses] = {};  // the unused rest of each class's newest block
   char* end[kClasses] = {};
-  std::size_t taken[kClasses] = {};  // bytes of blocks each class has taken
   std::vector<void*> blocks;  // kept to the end of the process, reused through the free lists
 
   void* Take(std::size_t size) {
@@ -60,16 +49,10 @@ struct Arena {
     }
     if (bump[c] == nullptr || static_cast<std::size_t>(end[c] - bump[c]) < slot) {
       // Blocks start on a cache line, so a behaviour of 64 bytes takes exactly one.
-      const bool huge = taken[c] >= kBlocksBeforeHuge * kBlock;
-      const std::size_t bytes = huge ? kHugeBlock : kBlock;
-      void* block = ::operator new (bytes, std::align_val_t{huge ? kHugeBlock : 64});
-#ifdef MORVAK_HUGE_BEHAVIOUR_BLOCKS
-      if (huge) madvise(block, bytes, MADV_HUGEPAGE);  // a hint: without it, small pages
-#endif
+      void* block = ::operator new (kBlock, std::align_val_t{64});
       blocks.push_back(block);
-      taken[c] += bytes;
       bump[c] = static_cast<char*>(block);
-      end[c] = bump[c] + bytes;
+      end[c] = bump[c] + kBlock;
     }
     void* p = bump[c];
     bump[c] += slot;

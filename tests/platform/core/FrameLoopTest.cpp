@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -430,35 +429,6 @@ TEST_F(FrameLoopTest, MakingAndDestroyingManyKeepsEachRunningOnce) {
   for (const std::string& e : events)
     if (e.ends_with(".Update")) ran.push_back(e);
   EXPECT_EQ(ran, expected);
-}
-
-// Behaviours of one size, enough of them for their memory to come in large blocks (several
-// megabytes): each has room of its own, keeps what was written into it, and runs once a frame.
-class Counted : public Behaviour {
- public:
-  int id = 0, runs = 0;
-  void Update() override { ++runs; }
-};
-
-TEST(BehaviourMemoryTest, ManyOfOneSizeEachHaveTheirOwnRoom) {
-  TestWorld w;
-  constexpr int kCount = 60000;  // about 4 MB of them
-  std::vector<Counted*> made;
-  made.reserve(kCount);
-  for (int i = 0; i < kCount; ++i) {
-    made.push_back(w->CreateGameObject("c")->AddComponent<Counted>());
-    made.back()->id = i;
-  }
-  w.step();
-  std::vector<std::uintptr_t> at;
-  for (int i = 0; i < kCount; ++i) {
-    ASSERT_EQ(made[i]->id, i);
-    ASSERT_EQ(made[i]->runs, 1) << i;
-    at.push_back(reinterpret_cast<std::uintptr_t>(made[i]));
-  }
-  std::sort(at.begin(), at.end());
-  for (size_t i = 1; i < at.size(); ++i)
-    ASSERT_GE(at[i] - at[i - 1], sizeof(Counted));
 }
 
 // Two scene requests before the switch: the later one is loaded, the earlier one reports
