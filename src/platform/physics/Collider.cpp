@@ -3,6 +3,7 @@
 #include "platform/physics/Collider.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -38,10 +39,13 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (dynamic_cast<const TerrainCollider*>(this)) return nullptr;  // terrain is always static
+  // Asked for every collider that moved, every physics step: both classes are final, so a
+  // type comparison finds them, with no list made on the way.
+  if (typeid(*this) == typeid(TerrainCollider)) return nullptr;  // terrain is always static
   for (Transform* t = transform(); t; t = t->parent())
-    for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
-      if (rb->enabled()) return rb;
+    for (const auto& c : t->gameObject()->components())
+      if (typeid(*c) == typeid(Rigidbody) && c->IsAlive())
+        if (auto* rb = static_cast<Rigidbody*>(c.get()); rb->enabled()) return rb;
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 // rigid-body rule, and contacts that end because a collider leaves the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,117 @@ TEST_F(TriggerTest, ARestingTriggerFollowsEveryChangeOfWhatItIsMadeFrom) {
     w->DestroyImmediate(ball);
     Take();
   }
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A ball that came to rest inside a gate, its side just inside an edge, and has stayed there
+// long (a dynamic ball asleep on the ground, a kinematic one left alone) is answered again
+// the moment either side changes: it is moved or pushed out, its collider shrinks, a child
+// collider of its body shifts, or a gate moves or shrinks. While nothing changes the open
+// contacts stay open, with no calls.
+TEST_F(TriggerTest, ARestingPairIsToldOfEveryChange) {
+  struct Case {
+    const char* name;
+    void (*change)(GameObject* ball, GameObject* gate, GameObject* edge);
+    const char* heard;  // a call the gates' side hears in the step after the change
+    bool dynamicOnly;
+  };
+  const Case cases[] = {
+      // Off the gate's corner: still within the gate's box along each axis, but 0.07 clear.
+      {"the ball is put just off the gate's corner",
+       [](GameObject* ball, GameObject*, GameObject*) {
+         ball->transform()->SetPosition({1.4f, 0.5f, 1.4f});
+       },
+       "Gate exit Ball", false},
+      {"the ball is pushed out",
+       [](GameObject* ball, GameObject*, GameObject*) {
+         ball->GetComponent<Rigidbody>()->SetVelocity({0, 0, 300});
+       },
+       "Gate exit Ball", true},
+      {"the gate moves off",
+       [](GameObject*, GameObject* gate, GameObject*) {
+         gate->transform()->SetPosition({0, 0, -6});
+       },
+       "Gate exit Ball", false},
+      {"the edge shrinks off the ball",
+       [](GameObject*, GameObject*, GameObject* edge) {
+         edge->GetComponent<BoxCollider>()->size = {0.6f, 2, 2};
+       },
+       "Edge exit Ball", false},
+      {"the ball's collider shrinks off the edge",
+       [](GameObject* ball, GameObject*, GameObject*) {
+         ball->GetComponent<SphereCollider>()->radius = 0.3f;
+       },
+       "Edge exit Ball", false},
+      {"the ball's paw shifts out of the gate",
+       [](GameObject* ball, GameObject*, GameObject*) {
+         ball->transform()->Find("Paw")->SetLocalPosition({0, 0, 1.2f});
+       },
+       "Gate exit Paw", false},
+  };
+  GameObject* ground = Make("Ground", {0, -0.5f, 0});
+  Box(ground, {40, 1, 40});
+  for (bool kinematic : {false, true})
+    for (const Case& c : cases) {
+      if (kinematic && c.dynamicOnly) continue;
+      SCOPED_TRACE(std::string(kinematic ? "kinematic: " : "asleep: ") + c.name);
+      GameObject* gate = Make("Gate", {0, 0.5f, 0});
+      Box(gate, {2, 2, 2}, true);
+      Listen(gate);
+      // From x = 0.4 to 1.4: the ball's side reaches 0.1 into it, its paw does not.
+      GameObject* edge = Make("Edge", {0.9f, 0.5f, 0});
+      Box(edge, {1, 2, 2}, true);
+      Listen(edge);
+      GameObject* ball = Make("Ball", {0, 0.5f, 0});
+      Sphere(ball, 0.5f);
+      Rigidbody* rb = Body(ball, kinematic);
+      rb->constraints = RigidbodyConstraints::FreezeRotation;  // a ball that cannot roll away
+      GameObject* paw = Make("Paw", {0, 0, 0.3f}, ball->transform());
+      Sphere(paw, 0.1f);
+      w.step(1);
+      ASSERT_EQ(Take().size(), 3u);  // the gate met the ball and its paw, the edge the ball
+      // Bodies that stay still for two seconds fall asleep; a sleeping body has no velocity.
+      w.step(240);
+      EXPECT_EQ(Take(), Calls{});
+      ASSERT_EQ(rb->velocity(), Vector3::zero());
+      EXPECT_EQ(physics().contactCount(), 3);
+
+      c.change(ball, gate, edge);
+      w.step(1);
+      const Calls heard = Take();
+      const std::string expected = std::to_string(StepClock::steps) + " " + c.heard;
+      EXPECT_NE(std::find(heard.begin(), heard.end(), expected), heard.end())
+          << "expected " << expected << ", heard " << ::testing::PrintToString(heard);
+      w->DestroyImmediate(gate);
+      w->DestroyImmediate(edge);
+      w->DestroyImmediate(ball);
+      Take();
+    }
+}
+
+// A body that fell asleep short of a gate and is woken to glide through it: the entry and
+// the exit come in the steps where the shapes begin and stop overlapping.
+TEST_F(TriggerTest, AWokenBodyEntersAndLeavesInTheStepsItCrosses) {
+  GameObject* gate = Make("Gate", {0, 0.5f, 0});
+  Box(gate, {2, 2, 2}, true);
+  Listen(gate);
+  GameObject* ball = Make("Ball", {-5, 0.5f, 0});
+  Sphere(ball, 0.5f);
+  Rigidbody* rb = Body(ball, false, false);  // weightless: it floats where it is put
+  w.step(240);
+  ASSERT_EQ(rb->velocity(), Vector3::zero());
+  // Woken, it glides at 0.3 units a step from x = -5 along x: the first step moves it to
+  // -4.7, so it overlaps from step 12 (x = -1.4) and is clear from step 22 (x = 1.6).
+  rb->SetVelocity({0.3f / kStep, 0, 0});
+  const int first = StepClock::steps;
+  w.step(30);
+  auto at = [first](int k) { return std::to_string(first + k); };
+  EXPECT_EQ(Take(), (Calls{at(12) + " Gate enter Ball", at(22) + " Gate exit Ball"}));
 }
 
 }  // namespace

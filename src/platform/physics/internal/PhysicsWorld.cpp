@@ -6,17 +6,25 @@
 //     or the body's own shape when it is the only one and sits at the body's origin (Bullet
 //     sweeps fast bodies only when their shape is convex, not a compound);
 //   - a solid collider without one is a static collision object (the ground, rocks);
-//   - every trigger is a collision object of its own that takes part in no contact pair:
-//     each step asks Bullet once per trigger which shapes it overlaps (contactTest), which
-//     tells exactly, in that step, where contacts begin and end.
+//   - every trigger is a ghost object of its own: the broadphase keeps, from step to step,
+//     the list of objects whose boxes meet its box (only moved boxes are looked at again),
+//     and no contact is ever solved for it. Each step tests the trigger exactly against
+//     each object on its list, which tells, in that step, where contacts begin and end.
+//     The exact test of a pair is made again only when one of the two moved or changed
+//     since the last step: a resting animal in a resting way point (or a sleeping body on
+//     a trigger) is answered from what the test found then, which is what it would find
+//     again. Pairs that can never make a contact (two static triggers, a trigger and its
+//     own body) are not tested at all.
 #include "platform/physics/internal/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 // Bullet: the dynamics world, its shapes and the contact queries.
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -30,13 +38,25 @@
 namespace platform {
 namespace {
 
-// Broadphase groups. Triggers and bodies without a solid shape take part in no pair; the
-// trigger query looks at everything except static solids.
+// Broadphase groups. Bodies without a solid shape take part in no pair. A trigger's pairs
+// are with bodies and with triggers, except that two static triggers make none; they are
+// never given to the solver.
 constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
 constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
-constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
+constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;  // static triggers
 constexpr int kGroupShapeless = 128;
+constexpr int kGroupBodyTrigger = 256;  // triggers that belong to a rigid body
+constexpr int kTriggers = kGroupTrigger | kGroupBodyTrigger;
+
+// The dynamics world's pass over the broadphase pairs: a pair with a trigger is the
+// trigger's to test (after the step), not the solver's.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  if ((pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup) & kTriggers)
+    return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 constexpr float kMinMass = 1e-4f;    // kilograms
 constexpr float kMinExtent = 1e-4f;  // world units: thinner shapes are made this thick
@@ -86,7 +106,12 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionShape> shape;
   Collider::WorldShape built;  // the dimensions `shape` was made for
   std::vector<float> heights;  // terrain: world-unit heights that the heightfield reads
-  float midHeight = 0;         // terrain: the heightfield's centre above the terrain's y
+  // Terrain: what `heights` was made from (the terrain's own values and height scale), so that
+  // a step tells an unchanged terrain by one comparison of memory.
+  std::vector<float> sourceHeights;
+  float sourceScale = 0;
+  bool sourceFlat = true;
+  float midHeight = 0;  // terrain: the heightfield's centre above the terrain's y
   std::unique_ptr<btCollisionObject> object;  // StaticSolid and Trigger
   bool objectInWorld = false;
   int childIndex = -1;  // BodySolid: index in the body's compound
@@ -100,6 +125,28 @@ struct ColliderProxy {
   std::uint64_t syncedAt = 0, placedAt = 0;  // Transform::Clock() then
   std::uint64_t syncedLayout = 0;            // Impl::layout then
   Collider::LocalShape syncedShape, placedShape;
+
+  // A trigger's exact tests of the last step, one per object its box met: the pose and
+  // shape both had then, and the colliders of the other that it overlapped. Kept while
+  // the world's layout stays the same and the trigger itself does not move or change.
+  struct ObjectState {
+    btTransform pose;
+    const btCollisionShape* shape = nullptr;
+    int revision = 0;  // the object's user index 2: a body's count of changes to its children
+    bool operator==(const ObjectState& o) const {
+      return shape == o.shape && revision == o.revision && pose == o.pose;
+    }
+  };
+  struct PairMemo {
+    const btCollisionObject* other = nullptr;
+    ObjectState state;
+    std::uint64_t seen = 0;  // the step that last met it
+    std::vector<ColliderProxy*> hits;
+  };
+  std::vector<PairMemo> memos;
+  ObjectState memoSelf;
+  std::uint64_t memoLayout = 0;
+  bool hasMemos = false;
 };
 
 // The Bullet side of one rigid body.
@@ -124,6 +171,7 @@ struct BodyProxy {
 };
 
 struct PhysicsWorld::Impl {
+  btGhostPairCallback ghostPairs;  // keeps each trigger's list of the boxes that meet its own
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -158,10 +206,13 @@ struct PhysicsWorld::Impl {
   // coming and going, a body's shape made again. A collider synced under another count is
   // synced again.
   std::uint64_t layout = 0;
+  std::uint64_t steps = 0;  // physics steps taken
   Vector3 gravity{0, -9.81f, 0};
 
   Impl() {
     world.setForceUpdateAllAabbs(false);  // static objects' boxes are updated when they move
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+    dispatcher.setNearCallback(&NearCallback);
   }
 
   ~Impl() {
@@ -194,9 +245,11 @@ struct PhysicsWorld::Impl {
     const int n = t->usedResolution();
     if (p.heights.size() != static_cast<size_t>(n) * static_cast<size_t>(n)) return true;
     const bool flat = !t->hasHeights();
-    for (size_t i = 0; i < p.heights.size(); ++i)
-      if (p.heights[i] != (flat ? 0.0f : t->heights[i] * t->size.y)) return true;
-    return false;
+    if (flat != p.sourceFlat) return true;
+    if (flat) return false;
+    return t->size.y != p.sourceScale || t->heights.size() != p.sourceHeights.size() ||
+           std::memcmp(t->heights.data(), p.sourceHeights.data(),
+                       p.sourceHeights.size() * sizeof(float)) != 0;
   }
 
   void BuildShape(ColliderProxy& p, const Collider::WorldShape& s) {
@@ -230,6 +283,12 @@ struct PhysicsWorld::Impl {
         if (t->hasHeights())
           for (size_t i = 0; i < p.heights.size(); ++i)
             p.heights[i] = t->heights[i] * t->size.y;
+        p.sourceFlat = !t->hasHeights();
+        p.sourceScale = t->size.y;
+        if (p.sourceFlat)
+          p.sourceHeights.clear();
+        else
+          p.sourceHeights = t->heights;
         auto [lo, hi] = std::minmax_element(p.heights.begin(), p.heights.end());
         float minH = *lo, maxH = *hi;
         p.midHeight = (minH + maxH) * 0.5f;
@@ -300,7 +359,14 @@ struct PhysicsWorld::Impl {
       }
       return;
     }
-    if (!p.object) p.object = std::make_unique<btCollisionObject>();
+    // A trigger is a ghost object (it keeps its list of overlapping boxes), a static solid not.
+    const bool ghost = role == ColliderProxy::Trigger;
+    if (!p.object || (btGhostObject::upcast(p.object.get()) != nullptr) != ghost) {
+      if (ghost)
+        p.object = std::make_unique<btGhostObject>();
+      else
+        p.object = std::make_unique<btCollisionObject>();
+    }
     p.object->setCollisionShape(p.shape.get());
     p.object->setUserPointer(&p);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -309,7 +375,9 @@ struct PhysicsWorld::Impl {
     // Not simulated; their boxes are refreshed by hand when they move.
     p.object->forceActivationState(ISLAND_SLEEPING);
     if (role == ColliderProxy::Trigger)
-      world.addCollisionObject(p.object.get(), kGroupTrigger, 0);
+      world.addCollisionObject(
+          p.object.get(), body ? kGroupBodyTrigger : kGroupTrigger,
+          kGroupDynamic | kGroupKinematic | kGroupBodyTrigger | (body ? kGroupTrigger : 0));
     else
       world.addCollisionObject(p.object.get(), kGroupStatic, kGroupDynamic);
     p.objectInWorld = true;
@@ -414,6 +482,9 @@ struct PhysicsWorld::Impl {
             p.body->shapeDirty = true;  // it needs a compound now
           } else if (p.hasPose && !p.body->shapeDirty && !p.body->direct && p.childIndex >= 0) {
             p.body->compound.updateChildTransform(p.childIndex, Pose(lp, lr), true);
+            // Counted round, without overflow: only a change of the count matters.
+            p.body->body->setUserIndex2(
+                static_cast<int>(static_cast<unsigned>(p.body->body->getUserIndex2()) + 1u));
             if (p.body->inWorld) {
               world.updateSingleAabb(p.body->body.get());
               p.body->body->activate(true);
@@ -531,11 +602,11 @@ struct PhysicsWorld::Impl {
   }
 
   void AddToWorld(BodyProxy& b, bool kinematic) {
-    int group = kGroupDynamic, mask = kGroupDynamic | kGroupStatic | kGroupKinematic;
+    int group = kGroupDynamic, mask = kGroupDynamic | kGroupStatic | kGroupKinematic | kTriggers;
     if (b.solids.empty())
       group = kGroupShapeless, mask = 0;
     else if (kinematic)
-      group = kGroupKinematic, mask = kGroupDynamic;
+      group = kGroupKinematic, mask = kGroupDynamic | kTriggers;
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     world.addRigidBody(b.body.get(), group, mask);
     b.inWorld = true;
@@ -633,13 +704,55 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // The object's pose and shape as an exact test sees them. Moving a child of a body's
+  // compound shape leaves both the same, so the body counts those moves in its user index 2.
+  static ColliderProxy::ObjectState StateOf(const btCollisionObject& o) {
+    ColliderProxy::ObjectState s;
+    s.pose = o.getWorldTransform();
+    s.shape = o.getCollisionShape();
+    s.revision = o.getUserIndex2();
+    return s;
+  }
+
   struct TriggerQuery : btCollisionWorld::ContactResultCallback {
     ColliderProxy* self = nullptr;
     std::vector<ColliderProxy*>* out = nullptr;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return (proxy->m_collisionFilterGroup & (kGroupDynamic | kGroupKinematic | kGroupTrigger)) !=
-             0;
+    std::uint64_t step = 0;
+    size_t filling = 0;  // the memo that the exact test under way fills
+
+    // Adds what `o` overlaps of the trigger to `out`: from the last step's test while
+    // neither moved nor changed, else tested exactly now.
+    void Test(btCollisionWorld& world, btCollisionObject& o) {
+      if (!CanMeet(o)) return;
+      const ColliderProxy::ObjectState state = StateOf(o);
+      auto& memos = self->memos;
+      auto memo = std::find_if(memos.begin(), memos.end(),
+                               [&o](const ColliderProxy::PairMemo& m) { return m.other == &o; });
+      if (memo != memos.end() && memo->state == state) {
+        memo->seen = step;
+        out->insert(out->end(), memo->hits.begin(), memo->hits.end());
+        return;
+      }
+      if (memo == memos.end()) {
+        memo = memos.emplace(memos.end());
+        memo->other = &o;
+      }
+      memo->state = state;
+      memo->seen = step;
+      memo->hits.clear();
+      filling = static_cast<size_t>(memo - memos.begin());
+      world.contactPairTest(self->object.get(), &o, *this);
     }
+
+    // False for an object that can never make a contact with this trigger: a static
+    // trigger for a static one, the trigger's own body, or a trigger on that body.
+    bool CanMeet(const btCollisionObject& o) const {
+      if (self->body && &o == self->body->body.get()) return false;
+      const auto* p = static_cast<const ColliderProxy*>(o.getUserPointer());
+      if (p && p->role == ColliderProxy::Trigger && p->body == self->body) return false;
+      return true;
+    }
+
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
       // Bullet also reports near misses within its contact margin; only overlaps count.
@@ -649,22 +762,43 @@ struct PhysicsWorld::Impl {
       // A compound's child shape names its collider; a plain object names it itself.
       auto* p = static_cast<ColliderProxy*>(other->getCollisionShape()->getUserPointer());
       if (!p) p = static_cast<ColliderProxy*>(other->getCollisionObject()->getUserPointer());
-      if (p && p != self) out->push_back(p);
+      if (p && p != self) {
+        out->push_back(p);
+        self->memos[filling].hits.push_back(p);
+      }
       return 0;
     }
   };
 
   void UpdateContacts() {
     found.clear();
+    ++steps;
     std::vector<ColliderProxy*> hits;
     TriggerQuery q;
     q.out = &hits;
+    q.step = steps;
     for (auto& up : colliders) {
       ColliderProxy* p = up.get();
-      if (p->role != ColliderProxy::Trigger || !p->objectInWorld) continue;
+      if (p->role != ColliderProxy::Trigger || !p->objectInWorld) {
+        p->memos.clear();
+        p->hasMemos = false;
+        continue;
+      }
+      // What the last step found holds only for the same trigger in the same world.
+      const ColliderProxy::ObjectState self = StateOf(*p->object);
+      if (!p->hasMemos || p->memoLayout != layout || !(p->memoSelf == self)) {
+        p->memos.clear();
+        p->memoSelf = self;
+        p->memoLayout = layout;
+        p->hasMemos = true;
+      }
       hits.clear();
       q.self = p;
-      world.contactTest(p->object.get(), q);
+      btGhostObject* ghost = btGhostObject::upcast(p->object.get());
+      for (int i = 0, n = ghost->getNumOverlappingObjects(); i < n; ++i)
+        q.Test(world, *ghost->getOverlappingObject(i));
+      // Objects its box no longer meets are forgotten.
+      std::erase_if(p->memos, [this](const ColliderProxy::PairMemo& m) { return m.seen != steps; });
       for (ColliderProxy* o : hits) {
         if (o->role != ColliderProxy::Trigger && o->role != ColliderProxy::BodySolid) continue;
         // At least one side moves with a rigid body, and not both with the same one.
