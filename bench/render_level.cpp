@@ -1,6 +1,7 @@
 // What the real level scene costs to draw, in each environment: the level scene (level 2 of
 // the menu) at 1280 x 720, the morvak running a wide circle on the joystick for 600 frames
-// under the chase camera, as a player sees it. Prints the worst frame's draw calls and
+// and then straight out to the valley's rim for 900, under the chase camera, as a player
+// sees it. Prints the worst frame's draw calls and
 // triangles and how many models it drew, and our own CPU a frame (the whole step, the game
 // with the drawing's CPU side) in a process of its own with Mesa's no-op driver
 // (GALLIUM_NOOP=1), which leaves out the driver's pixel work.
@@ -8,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;  // seconds per frame
 constexpr int kWarmUpFrames = 60;
-constexpr int kCountedFrames = 600;
+constexpr int kCircleFrames = 600;  // round the middle of the valley
+constexpr int kOutFrames = 900;     // then out to its rim (7 units a second)
+constexpr int kCountedFrames = kCircleFrames + kOutFrames;
 
 double ThreadCpuMs() {
   timespec ts{};
@@ -70,12 +74,16 @@ int Run(const std::string& mode, bool cpuOnly) {
     world.Step(kFrame);
   world.GetService<UIService>().Click("Canvas/ObjectivePanel/OkButton");
   // The morvak runs a wide circle: the joystick turns slowly (about one turn in 20 s), so
-  // the camera looks out over the valley in every direction.
+  // the camera looks out over the valley in every direction; then it holds the stick
+  // straight ahead and runs out to the rim.
   TouchControl* stick = TouchControl::Find("Joystick");
   int frame = 0;
   auto step = [&] {
-    const float a = static_cast<float>(frame++) * kFrame * 0.3f;
-    if (stick) stick->Hold(Vector2{std::cos(a), std::sin(a)});
+    const int f = frame++;
+    const float a = static_cast<float>(std::min(f, kWarmUpFrames + kCircleFrames)) * kFrame * 0.3f;
+    if (stick)
+      stick->Hold(f < kWarmUpFrames + kCircleFrames ? Vector2{std::cos(a), std::sin(a)}
+                                                    : Vector2{0, 1});
     world.Step(kFrame);
   };
   for (int i = 0; i < kWarmUpFrames; ++i)

@@ -31,16 +31,16 @@ GROUPS = ("Canopy", "Understorey", "ForestWall")
 SEED = 19
 # How many of each stand in each ring round the centre (count, from, to: world units), the
 # rings thicker outwards; the player starts in the open middle.
-TREES = (("TreeGiant", (0.8, 1.3), ((6, 24, 50), (14, 50, 85), (20, 85, 118))),
-         ("TreeSlim", (0.8, 1.35), ((14, 14, 40), (25, 40, 80), (25, 80, 118))),
-         ("PalmJungle", (0.85, 1.3), ((8, 14, 40), (12, 40, 80), (14, 80, 112))))
+TREES = (("TreeGiant", (0.8, 1.3), ((6, 24, 50), (16, 50, 80), (18, 80, 118))),
+         ("TreeSlim", (0.8, 1.35), ((14, 14, 40), (30, 40, 75), (22, 75, 118))),
+         ("PalmJungle", (0.85, 1.3), ((8, 14, 40), (14, 40, 75), (12, 75, 112))))
 # Patches of the floor, besides one at the foot of every giant and every other tree.
-UNDERSTOREY = ((30, 10, 25), (80, 25, 50), (90, 50, 80), (90, 80, 118))
+UNDERSTOREY = ((30, 10, 25), (90, 25, 50), (120, 50, 75), (100, 75, 100), (30, 100, 118))
 CLEARING = 3.0      # world units kept clear round every way point and task place
 # The floor's patches are not drawn below this radius on the screen (pixels, of the radius
-# that holds the whole patch): at 1280 x 720 a patch goes at about 100 units, where the fog
+# that holds the whole patch): at 1280 x 720 a patch goes at about 80 units, where the fog
 # has begun to take it.
-FLOOR_PIXELS = 30
+FLOOR_PIXELS = 40
 
 # Greens of the crowns, darkest first, and the brighter ones of the plants of the floor
 # (lit leaves over the dark litter).
