@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -295,6 +296,17 @@ void Mix(std::uint64_t& h, const T& v) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
   for (size_t i = 0; i < sizeof(T); ++i)
     h = (h ^ bytes[i]) * 1099511628211ull;
+}
+
+// `v`'s 64-bit words folded into `h` a word at a time: for what every prop adds each frame,
+// where Mix's byte at a time would cost more than the rest of its test.
+template <class T>
+void MixWords(std::uint64_t& h, const T& v) {
+  static_assert(sizeof(T) % sizeof(std::uint64_t) == 0);
+  std::uint64_t words[sizeof(T) / sizeof(std::uint64_t)];
+  std::memcpy(words, &v, sizeof(T));
+  for (std::uint64_t w : words)
+    h = (h ^ w) * 1099511628211ull;
 }
 
 // What a world without a RenderList (nothing to draw) offers.
@@ -795,10 +807,12 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     const Matrix4& world4 = at.world;
     if (animals && !model->animal) {
       // The placement's tick stands for its matrix: it changes whenever the matrix does.
-      Mix(mapContents_, r->GetInstanceID());
-      Mix(mapContents_, model);
-      Mix(mapContents_, at.tick);
-      Mix(mapContents_, r->colour);
+      struct {
+        std::uint64_t id, model, tick;
+        Colour colour;
+      } prop{static_cast<std::uint64_t>(r->GetInstanceID()),
+             reinterpret_cast<std::uintptr_t>(model), at.tick, r->colour};
+      MixWords(mapContents_, prop);
     }
 
     // The pose advances even when the model is out of view, so it does not jump on return.
