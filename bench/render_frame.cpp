@@ -25,6 +25,7 @@
 #include "platform/physics/Terrain.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TerrainRenderer.h"
@@ -224,12 +225,85 @@ int Lineup(const std::string& file, const char* pose, float yaw) {
   return render.Screenshot(file) ? 0 : 1;
 }
 
+// One animal close up at 1280 x 720, seen from `view` ("behind", "side", "front" or
+// "quarter"), filling most of the picture.
+int Closeup(const std::string& file, const std::string& name, const std::string& view,
+            const char* pose) {
+  const ModelData* model = ModelLibrary::Find(name);
+  if (!model) {
+    std::fprintf(stderr, "render_frame: no model \"%s\"\n", name.c_str());
+    return 1;
+  }
+  float yaw = 0;  // the camera's bearing round the animal, degrees from its front
+  if (view == "behind")
+    yaw = 180;
+  else if (view == "side")
+    yaw = 90;
+  else if (view == "quarter")
+    yaw = 40;
+  else if (view != "front") {
+    std::fprintf(stderr, "render_frame: view \"%s\" is not behind, side, front or quarter\n",
+                 view.c_str());
+    return 1;
+  }
+  World world;
+  auto& render = world.GetService<RenderService>();
+  WindowOptions options;
+  options.width = 1280;
+  options.height = 720;
+  options.vsync = false;
+  if (!render.Open(options)) return 1;
+  world.GetService<RenderSettings>().skybox = "SnowSky";
+  GameObject* sun = world.CreateGameObject("Sun");
+  sun->transform()->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+  GameObject* ground = world.CreateGameObject("Ground");
+  auto* terrain = ground->AddComponent<Terrain>();
+  terrain->size = {60, 1, 60};
+  terrain->resolution = 5;
+  terrain->heights.assign(25, 0);
+  ground->transform()->SetPosition({-30, 0, -30});
+  ground->AddComponent<TerrainRenderer>()->look = "Jungle";
+  GameObject* g = world.CreateGameObject(name);
+  auto* mr = g->AddComponent<ModelRenderer>();
+  mr->model = name;
+  mr->pose = pose;
+  const Vector3 lo = model->boundsMin, hi = model->boundsMax;
+  const Vector3 mid = (lo + hi) * 0.5f;
+  const float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+  const float a = yaw * Mathf::Deg2Rad, dist = size * 1.35f + 0.3f;
+  GameObject* cam = world.CreateGameObject("Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>()->fieldOfView = 40;
+  cam->transform()->SetPosition(mid + Vector3{std::sin(a), 0.3f, std::cos(a)} * dist);
+  cam->transform()->LookAt(mid);
+  for (int i = 0; i < 20; ++i)
+    world.Step(1.0f / 60);
+  return render.Screenshot(file) ? 0 : 1;
+}
+
+// The triangles of every animal's full and coarse mesh.
+int Triangles() {
+  for (const std::string& name : ModelLibrary::Names()) {
+    const ModelData* m = ModelLibrary::Find(name);
+    if (!m || !m->animal) continue;
+    std::printf("%-10s %5zu triangles, coarse %5zu\n", name.c_str(), m->vertices.size() / 3,
+                m->coarse.size() / 3);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // --lineup FILE [POSE [YAW]]: a picture of every animal instead of the figures.
   if (argc > 2 && std::string(argv[1]) == "--lineup")
     return Lineup(argv[2], argc > 3 ? argv[3] : "Idle", argc > 4 ? std::stof(argv[4]) : 90);
+  // --closeup FILE MODEL VIEW [POSE]: one animal close up (behind, side, front, quarter).
+  if (argc > 4 && std::string(argv[1]) == "--closeup")
+    return Closeup(argv[2], argv[3], argv[4], argc > 5 ? argv[5] : "Idle");
+  // --triangles: every animal's triangle count.
+  if (argc > 1 && std::string(argv[1]) == "--triangles") return Triangles();
   // --parts: also time the level with one part switched off at a time, to see what costs.
   const bool parts = argc > 1 && std::string(argv[1]) == "--parts";
   // --shot FILE: also writes the level frame as a PNG (to see what the figures are of).

@@ -33,7 +33,9 @@ struct AnimalRig {
   float bellyHeight = 0;           // the underside of the body above the ground, standing
   float neckUp = 0;                // the neck's rise above the horizontal at rest, degrees
   float length = 0;                // nose to rump
-  float stride = 1;                // legs' swing frequency factor: small animals step faster
+  // How far the model reaches forward (snout, trunk) and back (tail) at rest, model z.
+  float frontZ = 0, backZ = 0;
+  float stride = 1;  // legs' swing frequency factor: small animals step faster
   // Points that must stay above the ground in any pose (model space at rest, with the bone
   // they move with): the snout, the tail's tip, the feet and the underside of the body.
   struct Contact {

@@ -283,6 +283,35 @@ TEST_F(RenderFrameTest, AnAnimalsShadowLiesOnTheGroundUnderIt) {
   EXPECT_LT(shaded.g, bare.g * 0.9) << "bare " << bare.g << ", under the deer " << shaded.g;
 }
 
+// A long animal's shadow reaches back under its tail: beside a crocodile's tail, well behind
+// its hips, the ground is darker than bare ground.
+TEST_F(RenderFrameTest, ALongAnimalsShadowReachesUnderItsTail) {
+  terrain_->resolution = 2;
+  terrain_->heights.assign(4, 0);
+  settings().fog = false;
+  camera_->transform()->SetPosition({50, 1.5f, 2});
+  const Vector3 beside{49.8f, 0, 7.75f};
+  const float aspect = static_cast<float>(kWidth) / kHeight;
+  const Matrix4 vp = camera_->ProjectionMatrix(aspect) * camera_->ViewMatrix();
+  float clip[4];
+  for (int r = 0; r < 4; ++r)
+    clip[r] =
+        vp.at(r, 0) * beside.x + vp.at(r, 1) * beside.y + vp.at(r, 2) * beside.z + vp.at(r, 3);
+  const int x = static_cast<int>((clip[0] / clip[3] * 0.5f + 0.5f) * kWidth);
+  const int y = static_cast<int>((0.5f - clip[1] / clip[3] * 0.5f) * kHeight);
+  ASSERT_GT(y, kHeight / 2);
+  ASSERT_LT(y, kHeight);
+  const Pixel bare = At(Frame(), x, y);
+
+  // Facing -x, so its tail lies along +x, 1.4 units of it between the hips and that point.
+  GameObject* croc = w->CreateGameObject("Crocodile");
+  croc->transform()->SetPosition({48.4f, 0, 8});
+  croc->transform()->SetEulerAngles({0, -90, 0});
+  croc->AddComponent<ModelRenderer>()->model = "Crocodile";
+  const Pixel shaded = At(Frame(), x, y);
+  EXPECT_LT(shaded.g, bare.g * 0.93) << "bare " << bare.g << ", beside the tail " << shaded.g;
+}
+
 TEST_F(RenderFrameTest, UnknownModelDrawsNothingAndSaysSoOnce) {
   GameObject* go = w->CreateGameObject("Ghost");
   go->transform()->SetPosition({50, 6, 12});

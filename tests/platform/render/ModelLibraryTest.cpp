@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/render/ModelLibrary.h"
@@ -193,6 +194,14 @@ TEST(MeshBuilder, SharedVerticesKeepEveryTriangle) {
 
 namespace {
 
+// `text` with its first `from` replaced by `to`.
+std::string With(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 // Recipes with a mistake say where it is; the table holds one mistake a row.
 TEST(ModelRecipe, MistakesAreLocated) {
   const std::string animal =
@@ -229,6 +238,25 @@ TEST(ModelRecipe, MistakesAreLocated) {
        "hideBelowPixels: expected a radius in pixels from 1 to 200"},
       {R"({"animal": {)" + animal + R"(}, "hideBelowPixels": 4})",
        "hideBelowPixels: only a prop is hidden by its size on the screen"},
+      {R"({"animal": {)" + With(animal, R"("style": "plain")", R"("style": "plain", "curl": 200)") +
+           "}}",
+       "animal.tail.curl: must be 0 to 180 degrees"},
+      {R"({"animal": {)" + With(animal, R"("style": "plain")", R"("style": "plain", "tip": -0.5)") +
+           "}}",
+       "animal.tail.tip: must be 0 to 1"},
+      {R"({"animal": {)" +
+           With(animal, R"("radius": 0.05})", R"("radius": 0.05, "thigh": "big"})") + "}}",
+       "animal.legs.thigh: expected a number, found a string"},
+      {R"({"animal": {)" +
+           With(animal, R"("radius": 0.05})", R"("radius": 0.05, "paws": "round"})") + "}}",
+       "animal.legs.paws: expected true or false, found a string"},
+      {R"({"animal": {)" +
+           With(animal, R"("ears": "round")", R"("ears": "round", "muzzle": "beak")") + "}}",
+       "animal.head.muzzle: \"beak\" is not one of \"long\", \"short\", \"flat\""},
+      {R"({"animal": {)" + animal + R"(, "trunk": {"length": 0, "radius": 0.1}}})",
+       "animal.trunk.length: must be 0.001 to 10"},
+      {R"({"animal": {)" + animal + R"(, "trunk": {"length": 1, "reach": 2}}})",
+       "animal.trunk: unknown key 'reach'"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -259,6 +287,95 @@ TEST(ModelRecipe, MistakesAreLocated) {
       "Models/Test.json", plant, error))
       << error;
   EXPECT_FLOAT_EQ(BuildModel("Plant", plant, 1)->hideBelowPixels, 6);
+}
+
+// The shapes the recipe asks for are where it puts them, on the bone that carries them.
+struct Built {
+  std::unique_ptr<ModelData> model;
+  // The box round the vertices of one bone, at rest.
+  Vector3 min{1e9f, 1e9f, 1e9f}, max{-1e9f, -1e9f, -1e9f};
+};
+Built Build(const std::string& animal, int bone) {
+  ModelRecipe recipe;
+  std::string error;
+  Built b;
+  EXPECT_TRUE(
+      ParseModelRecipe(R"({"animal": {)" + animal + "}}", "Models/Test.json", recipe, error))
+      << error;
+  b.model = BuildModel("Test", recipe, 1);
+  for (const MeshVertex& v : b.model->vertices) {
+    if (v.bone != bone) continue;
+    b.min = {std::min(b.min.x, v.px), std::min(b.min.y, v.py), std::min(b.min.z, v.pz)};
+    b.max = {std::max(b.max.x, v.px), std::max(b.max.y, v.py), std::max(b.max.z, v.pz)};
+  }
+  return b;
+}
+
+TEST(ModelBuilder, ShapesFollowTheRecipeAndTheirBone) {
+  // A tall animal: hips 1.6 up, the head about 2.3 up.
+  const std::string animal =
+      R"("body": {"length": 2, "height": 1.2, "width": 1}, "legs": {"length": 1.3, "radius": 0.2},
+         "neck": {"length": 0.3, "rise": 20, "radius": 0.4},
+         "head": {"length": 0.8, "height": 0.8, "width": 0.6, "ears": "none"},
+         "tail": {"length": 0.6, "radius": 0.05, "droop": 70, "style": "plain"},
+         "colours": {"coat": "#808080", "legs": "#808080", "muzzle": "#808080", "accent": "#000000"})";
+  constexpr int kHead = 2, kTail = 3, kLegFL = 4, kLegBR = 7;
+  const Built plain = Build(animal, kHead);
+  {
+    // A trunk hangs from the head, about its length lower; one longer than the head is
+    // high stops short of the ground.
+    const Built trunk = Build(animal + R"(, "trunk": {"length": 1, "radius": 0.15})", kHead);
+    EXPECT_LT(trunk.min.y, plain.min.y - 0.6f);
+    EXPECT_GT(trunk.min.y, plain.min.y - 1.0f);
+    const Built longTrunk = Build(animal + R"(, "trunk": {"length": 8, "radius": 0.15})", kHead);
+    EXPECT_GE(longTrunk.min.y, 0.0f);
+    EXPECT_LT(longTrunk.min.y, 0.4f);
+    // Its end is what the poses keep off the ground.
+    EXPECT_EQ(trunk.model->rig.snout.bone, kHead);
+    EXPECT_LE(trunk.model->rig.snout.point.y, trunk.min.y);
+    EXPECT_GT(trunk.model->rig.snout.point.y, trunk.min.y - 0.08f);
+  }
+  {
+    // Flap ears stand out past the neck (wider than this head), on the head.
+    const Built ears =
+        Build(With(animal, R"("ears": "none")", R"("ears": "flap", "earSize": 0.9)"), kHead);
+    EXPECT_GT(ears.max.x, 0.4f + 0.05f);
+    EXPECT_GT(ears.max.y - ears.min.y, 0.85f);
+  }
+  {
+    // Thighs make each leg deeper where it meets the body: shoulders and haunches.
+    const Built none = Build(animal, kLegFL);
+    for (int leg : {kLegFL, kLegBR}) {
+      const Built thigh =
+          Build(With(animal, R"("radius": 0.2})", R"("radius": 0.2, "thigh": 0.35})"), leg);
+      EXPECT_GT(thigh.max.z - thigh.min.z, (none.max.z - none.min.z) + 0.12f) << leg;
+      EXPECT_GT(thigh.max.y, none.max.y + 0.1f) << leg;  // up the flank
+    }
+  }
+  {
+    // A curled tail ends higher than a straight one; a tail long enough to reach the ground
+    // droops less and stays above it.
+    const Built straight = Build(animal, kTail);
+    const Built curled =
+        Build(With(animal, R"("style": "plain")", R"("style": "plain", "curl": 120)"), kTail);
+    EXPECT_GT(curled.model->rig.tailTip.point.y, straight.model->rig.tailTip.point.y + 0.2f);
+    EXPECT_EQ(curled.model->rig.tailTip.bone, kTail);
+    const Built longTail = Build(With(animal, R"("length": 0.6, "radius": 0.05, "droop": 70)",
+                                      R"("length": 4, "radius": 0.05, "droop": 90)"),
+                                 kTail);
+    EXPECT_GT(longTail.min.y, 0.0f);
+  }
+  {
+    // A flat muzzle reaches further forward than a long one, a short one less far.
+    const auto front = [&](const char* muzzle) {
+      return Build(With(animal, R"("ears": "none")",
+                        std::string(R"("ears": "none", "muzzle": ")") + muzzle + "\""),
+                   kHead)
+          .max.z;
+    };
+    EXPECT_GT(front("flat"), front("long") + 0.1f);
+    EXPECT_LT(front("short"), front("long") - 0.05f);
+  }
 }
 
 }  // namespace

@@ -906,9 +906,14 @@ void SceneRenderer::QueueCopies(bool mainPass) {
       const float above = HeightAboveGround(feet);
       const float lift = Mathf::Clamp01(above / kShadowFadeHeight);
       const float shrink = 1 - 0.35f * lift;
-      const Matrix4 m = Matrix4::TRS(Vector3{feet.x, feet.y - above + 0.03f, feet.z}, turn,
+      // As long as the animal reaches from snout to tail (a crocodile's tail lies on the
+      // ground), centred between them.
+      const float reach = std::max(rig.length * 0.55f, (rig.frontZ - rig.backZ) * 0.5f);
+      const Vector3 centre =
+          feet + turn * Vector3{0, 0, 1} * ((rig.frontZ + rig.backZ) * 0.5f * std::fabs(scale.z));
+      const Matrix4 m = Matrix4::TRS(Vector3{centre.x, feet.y - above + 0.03f, centre.z}, turn,
                                      {std::max(rig.bodyRadius * 1.7f, 0.15f) * s * shrink, 1,
-                                      std::max(rig.length * 0.55f, 0.2f) * s * shrink});
+                                      std::max(reach, 0.2f) * s * shrink});
       gl::Instance in{};
       std::copy(m.m, m.m + 16, in.world);
       in.tint[0] = 1 - 0.7f * lift;

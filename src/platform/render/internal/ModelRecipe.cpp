@@ -31,6 +31,20 @@ bool Choice(Reader& r, const json& obj, const char* key,
   return r.Fail(r.Join(at, key), "\"" + text + "\" is not one of " + all);
 }
 
+// An optional number that must lie in lo..hi (`unit` names what it counts in errors).
+bool NumberIn(Reader& r, const json& obj, const char* key, float& out, const std::string& at,
+              float lo, float hi, const char* unit = "") {
+  if (!r.Number(obj, key, out, at)) return false;
+  if (obj.find(key) == obj.end() || (out >= lo && out <= hi)) return true;
+  auto text = [](float v) {
+    std::string t = std::to_string(v);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (t.back() == '.') t.pop_back();
+    return t;
+  };
+  return r.Fail(r.Join(at, key), "must be " + text(lo) + " to " + text(hi) + unit);
+}
+
 bool ColourField(Reader& r, const json& obj, const char* key, Colour& out, const std::string& at,
                  bool required = false) {
   return look_file::ColourMember(r, obj, key, out, at, required);
@@ -166,11 +180,15 @@ bool ReadTrunk(Reader& r, const json& a, AnimalRecipe& s) {
       !r.Number(*body, "height", s.bodyH, "animal.body") ||
       !r.Number(*body, "width", s.bodyW, "animal.body"))
     return false;
-  const json* legs = AnimalMember(r, a, "legs", {"length", "radius", "splayed", "bigHind"});
+  const json* legs = AnimalMember(
+      r, a, "legs", {"length", "radius", "splayed", "bigHind", "thigh", "straight", "paws"});
   if (!legs || !r.Number(*legs, "length", s.legLen, "animal.legs") ||
       !r.Number(*legs, "radius", s.legR, "animal.legs") ||
+      !NumberIn(r, *legs, "thigh", s.thighR, "animal.legs", 0.001f, 10) ||
       !r.Bool(*legs, "splayed", s.splayedLegs, "animal.legs") ||
-      !r.Bool(*legs, "bigHind", s.bigHindLegs, "animal.legs"))
+      !r.Bool(*legs, "bigHind", s.bigHindLegs, "animal.legs") ||
+      !r.Bool(*legs, "straight", s.straightLegs, "animal.legs") ||
+      !r.Bool(*legs, "paws", s.paws, "animal.legs"))
     return false;
   const json* neck = AnimalMember(r, a, "neck", {"length", "rise", "radius"});
   return neck && r.Number(*neck, "length", s.neckLen, "animal.neck") &&
@@ -182,7 +200,9 @@ bool ReadTrunk(Reader& r, const json& a, AnimalRecipe& s) {
 bool ReadEnds(Reader& r, const json& a, AnimalRecipe& s) {
   using Ears = AnimalRecipe::Ears;
   using Tail = AnimalRecipe::Tail;
-  const json* head = AnimalMember(r, a, "head", {"length", "height", "width", "ears"});
+  using Muzzle = AnimalRecipe::Muzzle;
+  const json* head =
+      AnimalMember(r, a, "head", {"length", "height", "width", "ears", "earSize", "muzzle"});
   if (!head || !r.Number(*head, "length", s.headLen, "animal.head") ||
       !r.Number(*head, "height", s.headH, "animal.head") ||
       !r.Number(*head, "width", s.headW, "animal.head") ||
@@ -190,16 +210,32 @@ bool ReadEnds(Reader& r, const json& a, AnimalRecipe& s) {
                     {{"none", Ears::None},
                      {"round", Ears::Round},
                      {"pointed", Ears::Pointed},
-                     {"long", Ears::Long}},
-                    s.ears, "animal.head"))
+                     {"long", Ears::Long},
+                     {"flap", Ears::Flap}},
+                    s.ears, "animal.head") ||
+      !NumberIn(r, *head, "earSize", s.earSize, "animal.head", 0.001f, 10) ||
+      !Choice<Muzzle>(r, *head, "muzzle",
+                      {{"long", Muzzle::Long}, {"short", Muzzle::Short}, {"flat", Muzzle::Flat}},
+                      s.muzzleShape, "animal.head"))
     return false;
-  const json* tail = AnimalMember(r, a, "tail", {"length", "radius", "droop", "style"});
-  return tail && r.Number(*tail, "length", s.tailLen, "animal.tail") &&
-         r.Number(*tail, "radius", s.tailR, "animal.tail") &&
-         r.Number(*tail, "droop", s.tailDroop, "animal.tail") &&
-         Choice<Tail>(r, *tail, "style",
-                      {{"plain", Tail::Plain}, {"tuft", Tail::Tuft}, {"puff", Tail::Puff}}, s.tail,
-                      "animal.tail");
+  const json* tail =
+      AnimalMember(r, a, "tail", {"length", "radius", "droop", "style", "tip", "curl"});
+  if (!tail || !r.Number(*tail, "length", s.tailLen, "animal.tail") ||
+      !r.Number(*tail, "radius", s.tailR, "animal.tail") ||
+      !r.Number(*tail, "droop", s.tailDroop, "animal.tail") ||
+      !Choice<Tail>(r, *tail, "style",
+                    {{"plain", Tail::Plain}, {"tuft", Tail::Tuft}, {"puff", Tail::Puff}}, s.tail,
+                    "animal.tail") ||
+      !NumberIn(r, *tail, "tip", s.tailTip, "animal.tail", 0, 1) ||
+      !NumberIn(r, *tail, "curl", s.tailCurl, "animal.tail", 0, 180, " degrees"))
+    return false;
+  // The trunk's sizes, when given, make the animal a trunk.
+  if (a.find("trunk") == a.end()) return true;
+  const json* trunk = AnimalMember(r, a, "trunk", {"length", "radius", "curl"});
+  s.trunk = true;
+  return trunk && NumberIn(r, *trunk, "length", s.trunkLen, "animal.trunk", 0.001f, 10) &&
+         NumberIn(r, *trunk, "radius", s.trunkR, "animal.trunk", 0.001f, 10) &&
+         NumberIn(r, *trunk, "curl", s.trunkCurl, "animal.trunk", -90, 180, " degrees");
 }
 
 bool ReadAnimalColours(Reader& r, const json& a, AnimalRecipe& s) {
@@ -240,7 +276,7 @@ bool ReadFeatures(Reader& r, const json& a, AnimalRecipe& s) {
 bool ReadAnimal(Reader& r, const json& a, AnimalRecipe& s) {
   const std::string at = "animal";
   if (!r.Object(a, at) ||
-      !r.OnlyKeys(a, {"body", "legs", "neck", "head", "tail", "colours", "features"}, at))
+      !r.OnlyKeys(a, {"body", "legs", "neck", "head", "tail", "trunk", "colours", "features"}, at))
     return false;
   // Each body part is an object of its own; all of them are required.
   if (!ReadTrunk(r, a, s) || !ReadEnds(r, a, s) || !ReadAnimalColours(r, a, s)) return false;

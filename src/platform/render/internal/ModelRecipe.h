@@ -6,16 +6,31 @@
 //
 //   { "animal": {
 //       "body": { "length": 1.1, "height": 0.5, "width": 0.38 },
-//       "legs": { "length": 0.78, "radius": 0.05, "splayed": false, "bigHind": false },
+//       "legs": { "length": 0.78, "radius": 0.05, "splayed": false, "bigHind": false,
+//                 "thigh": 0.12, "straight": false, "paws": false },
 //       "neck": { "length": 0.45, "rise": 55, "radius": 0.1 },
-//       "head": { "length": 0.38, "height": 0.22, "width": 0.2, "ears": "pointed" },
-//       "tail": { "length": 0.16, "radius": 0.06, "droop": -20, "style": "puff" },
+//       "head": { "length": 0.38, "height": 0.22, "width": 0.2, "ears": "pointed",
+//                 "earSize": 0.1, "muzzle": "long" },
+//       "tail": { "length": 0.16, "radius": 0.06, "droop": -20, "style": "puff",
+//                 "tip": 0.45, "curl": 0 },
+//       "trunk": { "length": 1.4, "radius": 0.16, "curl": 40 },
 //       "colours": { "coat": "#9A6B3F", "legs": "#6E4B2C", "muzzle": "#B8885A",
 //                    "accent": "#E8DCC0", "feet": "#2B2622", "eyes": "#111111" },
 //       "features": ["antlers"] },
 //     "parts": [ ... ] }
 //
-//   ears: "none", "round", "pointed", "long"; tail style: "plain", "tuft", "puff";
+//   ears: "none", "round", "pointed", "long", "flap" (an elephant's, hanging at the sides of
+//   the head); "earSize" is an ear's height (by default the style's own, from the head's
+//   size). muzzle: "long" (a tapering snout), "short" (a cat's: whisker pads under the
+//   nose, a chin), "flat" (a crocodile's long flat jaws). tail style: "plain", "tuft",
+//   "puff"; a plain or tufted tail narrows to "tip" times its radius at the end (0 to 1)
+//   and bends up by "curl" degrees from root to tip (0 to 180), in four segments.
+//   Hind legs bend at the knee and hock unless "straight" (pillars, as an elephant's);
+//   the feet are hooves unless "paws" (round, as a cat's).
+//   "thigh" is the radius of the muscle where each leg meets the body: shoulders and
+//   haunches (none when left out). "trunk" sizes an elephant's trunk (it implies the
+//   feature): its length, its radius at the root and how far its end curls forward
+//   (degrees, -90 to 180).
 //   features: "antlers", "curvedHorns", "noseHorns", "trunk", "beard", "mane", "stripes",
 //   "scutes", "spots". "legs" is the ground-to-body-middle length.
 //
@@ -65,16 +80,23 @@ struct ModelPart {
 };
 
 struct AnimalRecipe {
-  enum class Ears { None, Round, Pointed, Long };
+  enum class Ears { None, Round, Pointed, Long, Flap };
+  enum class Muzzle { Long, Short, Flat };
   enum class Tail { Plain, Tuft, Puff };
   float length = 1, bodyH = 0.5f, bodyW = 0.4f;
   float legLen = 0.6f, legR = 0.06f;
-  bool splayedLegs = false, bigHindLegs = false;
+  float thighR = 0;  // shoulders and haunches; 0: none
+  bool splayedLegs = false, bigHindLegs = false, straightLegs = false, paws = false;
   float neckLen = 0.3f, neckUp = 30, neckR = 0.1f;
   float headLen = 0.35f, headH = 0.22f, headW = 0.2f;
   Ears ears = Ears::Pointed;
+  float earSize = 0;  // an ear's height; 0: the style's own
+  Muzzle muzzleShape = Muzzle::Long;
   float tailLen = 0.3f, tailR = 0.05f, tailDroop = 30;
+  float tailTip = 0.45f;  // the tip's radius over the root's
+  float tailCurl = 0;     // degrees the tail bends up from root to tip
   Tail tail = Tail::Plain;
+  float trunkLen = 0, trunkR = 0, trunkCurl = 30;  // 0 length or radius: from the head
   Colour coat, legs, muzzle, accent;
   Colour feet{0.169f, 0.149f, 0.133f, 1};  // #2B2622: hooves, paws and pads
   Colour eyes{0.067f, 0.067f, 0.067f, 1};  // #111111
