@@ -191,6 +191,7 @@ int Lineup(const std::string& file, const char* pose, float yaw) {
   options.width = 1600;
   options.height = 600;
   options.vsync = false;
+  options.samples = WindowOptions::kDefaultSamples;  // a still picture: smooth edges
   if (!render.Open(options)) return 1;
   world.GetService<RenderSettings>().skybox = "SnowSky";
   GameObject* sun = world.CreateGameObject("Sun");
@@ -252,6 +253,7 @@ int Closeup(const std::string& file, const std::string& name, const std::string&
   options.width = 1280;
   options.height = 720;
   options.vsync = false;
+  options.samples = WindowOptions::kDefaultSamples;  // a still picture: smooth edges
   if (!render.Open(options)) return 1;
   world.GetService<RenderSettings>().skybox = "SnowSky";
   GameObject* sun = world.CreateGameObject("Sun");
@@ -311,6 +313,11 @@ int main(int argc, char** argv) {
   // --cpu: only the level frame's time with the driver's drawing switched off (run with
   // GALLIUM_NOOP=1, as the full run does by itself): what our own code costs a frame.
   const bool cpuOnly = argc > 1 && std::string(argv[1]) == "--cpu";
+  // --samples N (anywhere): the samples a pixel asked for the 3D view (the game's default
+  // otherwise), to weigh what smooth edges cost.
+  int samples = WindowOptions{}.samples;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--samples") samples = std::stoi(argv[i + 1]);
   Debug::SetEcho(false);
   World world;
   auto& render = world.GetService<RenderService>();
@@ -319,6 +326,7 @@ int main(int argc, char** argv) {
   options.height = 720;
   options.vsync = false;
   options.resizable = false;
+  options.samples = samples;
   if (!render.Open(options)) {
     std::printf("render_frame: no window or GL context (%s)\n", render.openError().c_str());
     return 1;
@@ -473,7 +481,9 @@ int main(int argc, char** argv) {
       "culled, %d draw calls, %lld triangles, %d UI quads, %s)\n",
       levelMs, emptyMs, stats.models, stats.coarseModels, stats.culled, stats.drawCalls,
       stats.triangles, stats.uiQuads, render.glRenderer().c_str());
-  std::printf("  main thread %.3f ms CPU a level frame (mean)\n", levelCpuMs);
+  std::printf(
+      "  main thread %.3f ms CPU a level frame (mean); the 3D view with %d samples a pixel\n",
+      levelCpuMs, render.samples());
   std::printf(
       "  worst of %d frames: %d models drawn, %d minimap redraws, %d uploads, %d offscreen "
       "passes; %d frames with a still map\n",

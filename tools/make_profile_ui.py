@@ -50,6 +50,12 @@ def image(colour, **more):
     return dict({"type": "Image", "colour": colour}, **more)
 
 
+def modal_layer(order):
+    # A layer of its own over the banner ads and the cross-promotion icon, so that its dim
+    # covers them too (and they take no tap while it is up).
+    return {"type": "Canvas", "overrideSorting": True, "sortingOrder": order}
+
+
 def text(value, size, colour=WHITE, align=4, raycast=False):
     return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "colour": colour,
             "raycastTarget": raycast}
@@ -208,11 +214,12 @@ def dialog():
                            "headingText": ROOT + "/Dialog/Panel/Box/Heading",
                            "messageText": ROOT + "/Dialog/Panel/Box/Message",
                            "closeButton": ROOT + "/Dialog/Panel/Box/Ok"}],
-               [obj("Panel", [image([0, 0, 0, 0.55])], [box], active=False)])
+               [obj("Panel", [modal_layer(30120), image([0, 0, 0, 0.55])], [box], active=False)])
 
 
 def template():
-    # The top 9 % stay clear: the house-ad banner sits in the top-left corner over every canvas.
+    # The top 9 % stay clear: the house-ad banner sits in the top-left corner (dimmed under the
+    # window while it is open).
     frame = obj("Frame", [layout((0.03, 0.03), (0.97, 0.91)), image(PANEL)], [
         tabs(),
         obj("Panels", [layout((0, 0), (1, 1), (-32, -92), (0, -38))],
@@ -230,7 +237,8 @@ def template():
            "moreGamesKeys": [key for key, _ in MORE_GAMES]}
     return {"objects": [obj(ROOT, [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                                     "sortingOrder": 20}, box],
-                            [obj("Window", [image([0, 0, 0, 0.6])], [frame], active=False), dialog()])]}
+                            [obj("Window", [modal_layer(30110), image([0, 0, 0, 0.6])], [frame], active=False),
+                             dialog()])]}
 
 
 def compact(value):

@@ -24,6 +24,9 @@ const char* UsageText() {
          "                      with --screenshot)\n"
          "  --size WxH          the window's size, and so a screenshot's (default 1280x720;\n"
          "                      16x16 to 8192x8192)\n"
+         "  --samples N         samples a pixel that smooth the 3D view's edges, 0 to 16\n"
+         "                      (default 4, but none where a software renderer draws a\n"
+         "                      played game, which they would slow down; screenshots keep 4)\n"
          "  --report-first-frame  print \"first frame presented\" when the first frame is on\n"
          "                      the screen (start-up benchmarks)\n"
          "  --help              show this help and exit\n"
@@ -113,6 +116,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           cl.frames = static_cast<int>(n);
         else
           cl.error = "--frames needs a count from 1 to 1000000, not '" + value + "'";
+      }
+    } else if (arg == "--samples") {
+      std::int64_t n;
+      if (takeValue()) {
+        if (ParseNumber(value, 0, 16, n))
+          cl.samples = static_cast<int>(n);
+        else
+          cl.error = "--samples needs a count from 0 to 16, not '" + value + "'";
       }
     } else if (arg == "--size") {
       // 8192 a side is already 256 MiB of pixels for a screenshot's read-back; anything

@@ -19,8 +19,9 @@ struct CommandLine {
   std::string screenshot;  // write a PNG after `frames` frames, then quit
   int frames = 0;
   int width = 1280, height = 720;  // the window's size in points (--size)
-  bool reportFirstFrame = false;   // print a line when the first frame is on the screen
-  std::string error;               // set when the line cannot be used
+  int samples = -1;  // samples a pixel for smooth edges (--samples); -1: the game's choice
+  bool reportFirstFrame = false;  // print a line when the first frame is on the screen
+  std::string error;              // set when the line cannot be used
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -111,8 +111,13 @@ void OpenStore(const morvak::CommandLine& cl) {
 // Without a sound card the game plays silent.
 bool OpenWindowAndSound(World& world, const morvak::CommandLine& cl) {
   std::string displayError;
-  if (!Display::Open(world, {.title = "Morvak", .width = cl.width, .height = cl.height},
-                     displayError)) {
+  WindowOptions options{.title = "Morvak", .width = cl.width, .height = cl.height};
+  // A still picture is worth its samples whatever draws it; a played game leaves them to
+  // the renderer's choice unless told.
+  options.samples = cl.samples >= 0          ? cl.samples
+                    : !cl.screenshot.empty() ? WindowOptions::kDefaultSamples
+                                             : WindowOptions::kAutoSamples;
+  if (!Display::Open(world, options, displayError)) {
     std::fprintf(stderr,
                  "morvak: cannot open the game window: %s\n(use --headless to run without one)\n",
                  displayError.c_str());

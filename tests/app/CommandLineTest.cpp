@@ -58,6 +58,20 @@ TEST(CommandLineTest, SeedTakesTheWholeUnsignedRange) {
   }
 }
 
+TEST(CommandLineTest, SamplesFromNoneToSixteen) {
+  EXPECT_EQ(morvak::ParseCommandLine({}).samples, -1);  // the game's choice
+  for (const char* good : {"0", "1", "4", "16"}) {
+    const morvak::CommandLine cl = morvak::ParseCommandLine({"--samples", good});
+    EXPECT_EQ(cl.error, "") << good;
+    EXPECT_EQ(cl.samples, std::stoi(good));
+  }
+  for (const char* bad : {"17", "-1", "four", ""}) {
+    const morvak::CommandLine cl = morvak::ParseCommandLine({"--samples", bad});
+    EXPECT_NE(cl.error.find("--samples needs a count from 0 to 16"), std::string::npos)
+        << bad << ": " << cl.error;
+  }
+}
+
 TEST(CommandLineTest, RefusesSizesThatAreNoWindow) {
   for (const char* bad : {"1280", "1280x", "x720", "0x720", "1280x0", "15x720", "8193x720",
                           "1280x99999999999999999999", "-1280x720", "+1280x720", "1280 x720",

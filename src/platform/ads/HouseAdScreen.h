@@ -4,13 +4,15 @@
 // UI objects of its own (HouseAdView), updated at every change:
 //
 //   HouseAds                         a canvas above the game's UI (sorting order 30000, below
-//                                    the scene fader's cover); kept across scene loads
+//                                    modal dialogs and the scene fader's cover); kept across
+//                                    scene loads
 //   HouseAds/UnitBanner              the unit network's banner strip, active while shown
 //   HouseAds/UnitBanner/Caption      its text
 //   HouseAds/PlacementBanner         the placement network's banner strip, likewise
 //   HouseAds/PlacementBanner/Caption
 //   HouseAds/Card                    the full-screen card, active while a card is up; its
-//                                    image is the dark backdrop that keeps taps off the game
+//                                    image is the dark backdrop that keeps taps off the game;
+//                                    a layer of its own (30200) over modal dialogs too
 //   HouseAds/Card/Panel              the card itself
 //   HouseAds/Card/Headline           the text naming the house ad
 //   HouseAds/Card/Close              the close button (top right of the panel): a click calls

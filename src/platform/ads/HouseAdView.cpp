@@ -121,12 +121,16 @@ void HouseAdView::Build() {
   root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
   root_ = root;
 
-  // Banners first, so that a card drawn after them covers them.
+  // The banners sit below modal dialogs, whose dim covers them; the card is a layer of its
+  // own above those.
   unitBanner_ = BuildStrip("UnitBanner");
   placementBanner_ = BuildStrip("PlacementBanner");
 
   GameObject* card = Child(world_, "Card", root);
   Fill(card);
+  auto* cardLayer = card->AddComponent<Canvas>();
+  cardLayer->overrideSorting = true;
+  cardLayer->sortingOrder = kCardSortingOrder;
   card->AddComponent<Image>()->colour = kBackdrop;
   card_ = card;
 

@@ -14,6 +14,7 @@
 
 #include "platform/ads/HouseAdScreen.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Canvas.h"
 
 namespace platform {
 
@@ -25,7 +26,10 @@ class Button;
 
 class HouseAdView {
  public:
-  static constexpr int kSortingOrder = 30000;  // above the game's UI, below the scene fader
+  // The banners' canvas: above the game's UI, below modal dialogs (Canvas::kModalOrder).
+  static constexpr int kSortingOrder = Canvas::kBannerAdOrder;
+  // The card's own layer: above modal dialogs, below the scene fader.
+  static constexpr int kCardSortingOrder = Canvas::kFullScreenAdOrder;
   static constexpr const char* kRootName = "HouseAds";
   // What the house ads say (the font has Latin-1 letters only).
   static constexpr const char* kHeadline = "Morvak - hunt on!";

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Tasks.h"
 #include "platform/gl/internal/Gl.h"
+#include "platform/gl/internal/MultisampleTarget.h"
 #include "platform/gl/internal/SceneRenderer.h"
 #include "platform/gl/internal/UiRenderer.h"
 #include "platform/render/PngFile.h"
@@ -38,6 +39,7 @@ struct RenderService::Impl {
   std::unique_ptr<Window> window;
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<UiRenderer> ui;
+  std::unique_ptr<gl::MultisampleTarget> multisample;
   std::unique_ptr<DesktopInput> input;
   std::string openError;
   std::string glRenderer;
@@ -129,7 +131,9 @@ struct RenderService::Impl {
     h = window->drawableHeight();
     if (w <= 0 || h <= 0) return false;
     gl::Counters() = {};
+    multisample->Begin(w, h);
     scene->Draw(world, w, h, world.time().deltaTime);
+    multisample->Resolve();
     ui->Draw(world, w, h, *scene);
     CheckGlErrors();
     const SceneRenderer::Stats& s = scene->stats();
@@ -147,6 +151,7 @@ RenderService::~RenderService() {
   impl_->input.reset();
   gl::Free(impl_->reference);
   impl_->ui.reset();
+  impl_->multisample.reset();
   impl_->scene.reset();
   impl_->window.reset();
 }
@@ -170,12 +175,15 @@ bool RenderService::Open(const WindowOptions& options) {
   }
   if (const GLubyte* name = glGetString(GL_RENDERER))
     impl_->glRenderer = reinterpret_cast<const char*>(name);
+  auto multisample = std::make_unique<gl::MultisampleTarget>();
+  multisample->Init(options.samples, impl_->glRenderer);
   impl_->paced = options.vsync;
   impl_->capped = options.vsync && !window->vsync();
   if (impl_->capped) Debug::Log("Render: no vsync; frames are capped at 60 a second");
   impl_->window = std::move(window);
   impl_->scene = std::move(scene);
   impl_->ui = std::move(ui);
+  impl_->multisample = std::move(multisample);
   impl_->input = std::make_unique<DesktopInput>(impl_->world);
   return true;
 }
@@ -191,6 +199,9 @@ Window* RenderService::window() const {
 }
 const std::string& RenderService::glRenderer() const {
   return impl_->glRenderer;
+}
+int RenderService::samples() const {
+  return impl_->multisample ? impl_->multisample->samples() : 1;
 }
 long long RenderService::framesPresented() const {
   return impl_->frames;
@@ -215,14 +226,20 @@ bool RenderService::closeRequested() const {
 
 void RenderService::PollInput() {
   if (!impl_->window) return;
-  // The UI lays out and hit-tests against the drawable size of this frame.
-  if (impl_->window->drawableWidth() > 0 && impl_->window->drawableHeight() > 0)
-    impl_->world.GetService<UIService>().SetScreenSize(
-        {static_cast<float>(impl_->window->drawableWidth()),
-         static_cast<float>(impl_->window->drawableHeight())});
   impl_->input->BeginFrame(*impl_->window);
   impl_->window->PumpEvents(
       [this](const SDL_Event& e) { impl_->input->Handle(e, *impl_->window); });
+  // The UI lays out and hit-tests against the drawable size of this frame, as it is after
+  // this frame's events (a resize, F11), which the frame is drawn at too.
+  const Vector2 size{static_cast<float>(impl_->window->drawableWidth()),
+                     static_cast<float>(impl_->window->drawableHeight())};
+  if (size.x > 0 && size.y > 0) {
+    UIService& ui = impl_->world.GetService<UIService>();
+    if (ui.screenSize() != size) {
+      ui.SetScreenSize(size);
+      ui.PlaceTouchControls(size);
+    }
+  }
 }
 
 void RenderService::Render() {

@@ -31,6 +31,8 @@ class RenderService : public Service, public Display {
   Window* window() const;
   // The GL renderer's name (Mesa's "llvmpipe ...", a GPU's name).
   const std::string& glRenderer() const;
+  // Samples a pixel the 3D view is drawn with (1: its edges are not smoothed).
+  int samples() const;
   bool closeRequested() const override;
   long long framesPresented() const override;
 

@@ -19,6 +19,13 @@ struct WindowOptions {
   bool resizable = true;
   bool vsync = true;    // present in step with the display; else frames are capped at 60 a second
   bool hidden = false;  // no window on the screen (benchmarks, tests with a display)
+  // Samples a pixel for smooth edges of the 3D view (0 or 1: none); the driver may give
+  // fewer, or none. kAutoSamples: kDefaultSamples where a GPU draws, none on a software
+  // renderer, where they cost about twice the rest of the frame (Mesa's llvmpipe at
+  // 1280 x 720: a level frame of some 16 ms takes some 50 ms with 4 samples, 2 no less).
+  static constexpr int kAutoSamples = -1;
+  static constexpr int kDefaultSamples = 4;
+  int samples = kAutoSamples;
 };
 
 class Display {

@@ -48,6 +48,7 @@ const bool kRegistered = RegisterClass<Canvas>("Canvas", [](ClassBuilder<Canvas>
   c.Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
   c.Field("scaleFactor", &Canvas::scaleFactor);
   c.Field("sortingOrder", &Canvas::sortingOrder);
+  c.Field("overrideSorting", &Canvas::overrideSorting);
 });
 }  // namespace
 

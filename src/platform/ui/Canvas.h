@@ -21,6 +21,17 @@ class Canvas : public Behaviour {
   // Canvases draw (and take the pointer) in this order, the highest on top; equal orders
   // keep the order of their objects in the world.
   int sortingOrder = 0;
+  // On a canvas inside another one: its part of the UI (laid out and scaled as part of the
+  // outer canvas) is drawn as a layer of its own, at its own `sortingOrder`, instead of in
+  // its place in the outer canvas. Off, or on a top canvas, it changes nothing.
+  bool overrideSorting = false;
+
+  // The layers above the game's own UI, bottom to top: banner ads, then modal dialogs
+  // (their full-screen dim covers the banner and everything else drawn below it), then a
+  // full-screen ad card; the scene fader's cover (SceneFader::kSortingOrder) stays on top.
+  static constexpr int kBannerAdOrder = 30000;
+  static constexpr int kModalOrder = 30100;
+  static constexpr int kFullScreenAdOrder = 30200;
 
   // Screen pixels per reference pixel on a screen of `screenSize` pixels. A reference or
   // screen size that is not positive gives 1.

@@ -19,15 +19,44 @@
 namespace platform {
 namespace {
 
-void Collect(GameObject* go, const RectLayout::Placement& placed, Canvas* canvas,
-             std::vector<UIService::DrawItem>& out) {
+// A canvas drawn as a layer of its own: a top canvas, or one inside another with
+// `overrideSorting`, placed where its object lies in the outer canvas.
+struct Layer {
+  Canvas* canvas;  // the one whose sortingOrder places the layer
+  Canvas* root;    // the top canvas, whose scale the layer's graphics take
+  GameObject* go;
+  RectLayout::Placement placed;
+};
+
+// The graphics of `go` and below into `out`, leaving out the layers of their own found
+// below it, which go to `nested`.
+void Collect(GameObject* go, const RectLayout::Placement& placed, const Layer& layer,
+             std::vector<UIService::DrawItem>& out, std::vector<Layer>& nested) {
   if (!go->activeInHierarchy()) return;
-  if (Canvas* inner = go->GetComponent<Canvas>(); inner && inner != canvas && !inner->enabled())
-    return;
+  if (Canvas* inner = go->GetComponent<Canvas>(); inner && inner != layer.canvas) {
+    if (!inner->enabled()) return;
+    if (inner->overrideSorting) {
+      nested.push_back({inner, layer.root, go, placed});
+      return;
+    }
+  }
   for (Graphic* g : go->GetComponents<Graphic>())
-    if (g->isActiveAndEnabled()) out.push_back({g, placed.rect, canvas});
+    if (g->isActiveAndEnabled()) out.push_back({g, placed.rect, layer.root});
   for (Transform* child : go->transform()->children())
-    Collect(child->gameObject(), RectLayout::PlaceIn(child->gameObject(), placed), canvas, out);
+    Collect(child->gameObject(), RectLayout::PlaceIn(child->gameObject(), placed), layer, out,
+            nested);
+}
+
+// `layer` and the layers found inside it (depth first, each right after the one holding it),
+// each with its graphics.
+void CollectLayer(const Layer& layer,
+                  std::vector<std::pair<Layer, std::vector<UIService::DrawItem>>>& out) {
+  std::vector<UIService::DrawItem> items;
+  std::vector<Layer> nested;
+  Collect(layer.go, layer.placed, layer, items, nested);
+  out.push_back({layer, std::move(items)});
+  for (const Layer& n : nested)
+    CollectLayer(n, out);
 }
 
 // The nearest enabled control at or above `go`.
@@ -78,18 +107,18 @@ void UIService::SetScreenSize(Vector2 size) {
 }
 
 std::vector<UIService::DrawItem> UIService::DrawList() const {
-  std::vector<Canvas*> roots;
+  std::vector<std::pair<Layer, std::vector<DrawItem>>> layers;
   for (const Ref<Canvas>& r : canvases_.items())
-    if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && Canvas::RootOf(c->gameObject()) == c)
-      roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
+    if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && Canvas::RootOf(c->gameObject()) == c) {
+      const float s = c->ScaleFor(screen_);
+      CollectLayer({c, c, c->gameObject(), {Rect{0, 0, screen_.x, screen_.y}, {s, s}}}, layers);
+    }
+  std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) {
+    return a.first.canvas->sortingOrder < b.first.canvas->sortingOrder;
   });
   std::vector<DrawItem> out;
-  for (Canvas* c : roots) {
-    const float s = c->ScaleFor(screen_);
-    Collect(c->gameObject(), {Rect{0, 0, screen_.x, screen_.y}, {s, s}}, c, out);
-  }
+  for (auto& [layer, items] : layers)
+    out.insert(out.end(), items.begin(), items.end());
   return out;
 }
 

@@ -5,8 +5,10 @@
 //
 // Draw order: canvases by `sortingOrder` (equal orders in the order of their objects), and
 // inside a canvas parents before children and earlier siblings before later ones, so a
-// later sibling is drawn over an earlier one. The pointer goes to the top-most drawn graphic
-// with `raycastTarget` under it, then to the nearest enabled control at or above that
+// later sibling is drawn over an earlier one. A canvas inside another one with
+// `overrideSorting` is a layer of its own, sorted with the top canvases by its order (a
+// modal dialog's dim lies over the banner ads that way). The pointer goes to the top-most drawn
+// graphic with `raycastTarget` under it, then to the nearest enabled control at or above that
 // graphic's object. (The scene fader's overlay is such a graphic on top of everything, so
 // it takes the pointer while it fades.)
 //

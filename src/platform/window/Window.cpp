@@ -1,11 +1,18 @@
 // The SDL2 window with an OpenGL ES 3.0 context.
 #include "platform/window/Window.h"
 
-#include <SDL.h>  // window, GL context, events
+#include <SDL.h>        // window, GL context, events
+#include <SDL_syswm.h>  // the X11 display of the window, to see whether a window manager runs
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
+#include <algorithm>
 
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/Tasks.h"
 
 namespace platform {
 
@@ -15,6 +22,11 @@ struct Window::Impl {
   bool minimized = false;
   bool closeRequested = false;
   bool fullscreen = false;
+  // Full screen as the window covering its display: where no window manager answers the
+  // full-screen request (a bare X server), the window is moved and sized by hand, and its
+  // windowed place is kept here to go back to.
+  bool coverDisplay = false;
+  SDL_Rect windowed{};
   bool vsync = false;
   std::string driver;
 };
@@ -35,6 +47,49 @@ bool InitVideo(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
   error = "no video driver (" + first + "; offscreen: " + SDL_GetError() + ")";
   return false;
+}
+
+// True on an X server without a window manager (none has set _NET_SUPPORTING_WM_CHECK on the
+// root window): there nobody answers SDL's full-screen request, the window keeps its size
+// while SDL reports the display's, and the frame would be laid out and drawn for a size the
+// window does not have. Xlib is reached through SDL's own copy of it.
+bool BareXServer(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return false;
+  using InternAtom = Atom (*)(::Display*, const char*, Bool);
+  using GetProperty = int (*)(::Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                              unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  auto intern = reinterpret_cast<InternAtom>(SDL_LoadFunction(x11, "XInternAtom"));
+  auto property = reinterpret_cast<GetProperty>(SDL_LoadFunction(x11, "XGetWindowProperty"));
+  auto release = reinterpret_cast<Free>(SDL_LoadFunction(x11, "XFree"));
+  bool bare = false;
+  if (intern && property && release) {
+    ::Display* display = info.info.x11.display;
+    const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+    bare = check == None;
+    if (!bare) {
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      const ::Window root = RootWindow(display, DefaultScreen(display));
+      const int status = property(display, root, check, 0, 1, False, XA_WINDOW, &type, &format,
+                                  &items, &after, &data);
+      bare = status != Success || items == 0;
+      if (data) release(data);
+    }
+  }
+  SDL_UnloadObject(x11);
+  return bare;
+#else
+  (void)window;
+  return false;
+#endif
 }
 
 void QuitVideo() {
@@ -59,6 +114,15 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // In the browser the page's WebGL context smooths edges itself (`antialias`, which these
+  // two ask for); elsewhere the renderer draws the 3D view into a multisampled target of its
+  // own, and the window's framebuffer stays single-sampled, which every driver offers.
+  const int samples = options.samples == WindowOptions::kAutoSamples
+                          ? WindowOptions::kDefaultSamples
+                          : options.samples;
+  const bool contextSamples = tasks::BrowserLoop() && samples > 1;
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, contextSamples ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, contextSamples ? samples : 0);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -161,6 +225,30 @@ bool Window::fullscreen() const {
 }
 
 void Window::SetFullscreen(bool on) {
+  if (on == impl_->fullscreen) return;
+  if (impl_->coverDisplay || (on && impl_->driver == "x11" && BareXServer(impl_->window))) {
+    SDL_Window* w = impl_->window;
+    if (on) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w), 0), &bounds) != 0) {
+        Debug::LogWarning(std::string("Window: full screen could not be entered: ") +
+                          SDL_GetError());
+        return;
+      }
+      SDL_GetWindowPosition(w, &impl_->windowed.x, &impl_->windowed.y);
+      SDL_GetWindowSize(w, &impl_->windowed.w, &impl_->windowed.h);
+      SDL_SetWindowPosition(w, bounds.x, bounds.y);
+      SDL_SetWindowSize(w, bounds.w, bounds.h);
+      SDL_RaiseWindow(w);
+      impl_->coverDisplay = true;
+    } else {
+      SDL_SetWindowSize(w, impl_->windowed.w, impl_->windowed.h);
+      SDL_SetWindowPosition(w, impl_->windowed.x, impl_->windowed.y);
+      impl_->coverDisplay = false;
+    }
+    impl_->fullscreen = on;
+    return;
+  }
   if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Debug::LogWarning(std::string("Window: full screen could not be ") + (on ? "entered" : "left") +
                       ": " + SDL_GetError());

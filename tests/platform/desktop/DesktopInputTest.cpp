@@ -5,6 +5,8 @@
 
 #include <SDL.h>  // pushing window and input events
 
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/gl/RenderService.h"
 #include "platform/input/Input.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/UIService.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -227,6 +230,57 @@ TEST_F(DesktopInputTest, F11TogglesFullScreen) {
     Key(SDLK_F11, true);
     w.step();
     EXPECT_EQ(render_->window()->fullscreen(), before);
+  }
+}
+
+// Notes the screen size the UI has while the frame's behaviours run.
+class ScreenWatcher : public Behaviour {
+ public:
+  std::vector<Vector2> seen;
+  void Update() override { seen.push_back(world()->GetService<UIService>().screenSize()); }
+};
+
+TEST_F(DesktopInputTest, AfterF11TheSameFrameIsLaidOutAndHitForTheNewSize) {
+  auto* watcher = w->CreateGameObject("Watcher")->AddComponent<ScreenWatcher>();
+  // A button in the top-right corner: it moves with the screen's right and top edges.
+  GameObject* go = HudObject("Corner", 0, 0, 40, 40);
+  auto* layout = go->GetComponent<RectLayout>();
+  layout->anchorMin = layout->anchorMax = layout->pivot = {1, 1};
+  layout->anchoredPosition = {0, 0};
+  go->AddComponent<Image>();
+  int clicks = 0;
+  go->AddComponent<Button>()->AddListener([&] { ++clicks; });
+  Window& win = *render_->window();
+  // Shown, so that full screen takes the display's size (the offscreen driver's too).
+  SDL_ShowWindow(static_cast<SDL_Window*>(win.sdlWindow()));
+  w.step();
+  for (int toggle = 0; toggle < 2; ++toggle) {
+    SCOPED_TRACE(toggle == 0 ? "entering full screen" : "leaving it");
+    const bool before = win.fullscreen();
+    watcher->seen.clear();
+    Key(SDLK_F11, true);
+    Key(SDLK_F11, false);
+    w.step();
+    if (win.fullscreen() == before) GTEST_SKIP() << "the driver keeps the window as it is";
+    const Vector2 drawable{static_cast<float>(win.drawableWidth()),
+                           static_cast<float>(win.drawableHeight())};
+    if (toggle == 0 && drawable == Vector2{kWidth, kHeight})
+      GTEST_SKIP() << "full screen keeps the window's size here";
+    ASSERT_EQ(watcher->seen.size(), 1u);
+    EXPECT_EQ(watcher->seen[0], drawable);
+    EXPECT_EQ(w->GetService<UIService>().screenSize(), drawable);
+    const float size = 40 * canvas_->GetComponent<Canvas>()->ScaleFor(drawable);
+    const Rect r = RectLayout::ScreenRectOf(go, drawable);
+    EXPECT_NEAR(r.x, drawable.x - size, 0.01f);
+    EXPECT_NEAR(r.y, drawable.y - size, 0.01f);
+    // A click in the corner, in window points as SDL reports it, reaches the button.
+    const int x = win.width() - 5, y = 5;
+    const int before_clicks = clicks;
+    MouseButton(x, y, true);
+    w.step();
+    MouseButton(x, y, false);
+    w.step();
+    EXPECT_EQ(clicks, before_clicks + 1);
   }
 }
 

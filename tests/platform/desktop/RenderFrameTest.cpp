@@ -613,3 +613,68 @@ TEST(RenderServiceClosed, DrawsNothingAndScreenshotsFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box turned about the view axis in front of a plain background: its slanted edges show
+// blended pixels, between the face's colour and the background's, only where the 3D view is
+// drawn with several samples a pixel; the frame read back (the screenshot's path) is the
+// resolved picture.
+TEST(RenderSamples, SmoothEdgesWhereSamplesAreAskedAndTheDriverGivesThem) {
+  struct Case {
+    int asked;
+    bool smooth;
+  };
+  // llvmpipe, on which these tests run, gives samples when asked but is a software renderer,
+  // so the game's own choice leaves them off there.
+  const Case cases[] = {{1, false}, {4, true}, {WindowOptions::kAutoSamples, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE("samples asked: " + std::to_string(k.asked));
+    TestWorld w;
+    auto& render = w->GetService<RenderService>();
+    WindowOptions opt;
+    opt.width = 160;
+    opt.height = 120;
+    opt.hidden = true;
+    opt.vsync = false;
+    opt.samples = k.asked;
+    if (!render.Open(opt)) GTEST_SKIP() << "no GL context: " << render.openError();
+    if (k.asked > 1 && render.samples() == 1) {
+      EXPECT_TRUE(w.logged("edges not smoothed"));
+      continue;  // the driver gives none: drawn as before, said once
+    }
+    GameObject* cam = w->CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    auto* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColour;
+    camera->backgroundColour = {0, 0, 0, 1};
+    GameObject* box = w->CreateGameObject("Box");
+    box->transform()->SetPosition({0, 0, 4});
+    box->transform()->SetEulerAngles({0, 0, 30});
+    auto* mr = box->AddComponent<ModelRenderer>();
+    mr->model = "Box";
+    mr->colour = {1, 1, 1, 1};
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(render.ReadPixels(rgba, width, height));
+    ASSERT_EQ(width, 160);
+    const size_t centre = (static_cast<size_t>(height / 2) * static_cast<size_t>(width) +
+                           static_cast<size_t>(width / 2)) *
+                          4;
+    const int face = rgba[centre];
+    ASSERT_GT(face, 100);
+    int blended = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+      if (rgba[i] > 20 && rgba[i] < face - 20) ++blended;
+    if (k.smooth) {
+      EXPECT_GE(render.samples(), 2);
+      EXPECT_GT(blended, 40);  // along the four slanted edges
+    } else {
+      EXPECT_EQ(render.samples(), 1);
+      EXPECT_LT(blended, 5);
+    }
+    EXPECT_FALSE(w.logged("refused"));
+  }
+}
+
+}  // namespace

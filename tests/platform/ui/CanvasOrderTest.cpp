@@ -1,6 +1,6 @@
 // The order canvases draw and take the pointer in: equal sorting orders keep the order of the
 // canvases' objects in the world, whatever order the canvases woke, were switched off and on,
-// or were kept across a scene load in.
+// or were kept across a scene load in; a nested canvas may be a layer of its own.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/UIService.h"
 #include "support/CodeScenes.h"
 #include "support/TestWorld.h"
@@ -144,3 +145,44 @@ TEST_F(CanvasOrder, ACanvasKeptAcrossASceneLoadStaysUnderTheNewScenesCanvases) {
 }
 
 }  // namespace
+
+// A canvas inside another one with overrideSorting is a layer of its own: drawn and hit at
+// its own order among the top canvases, placed and scaled as part of the outer one.
+TEST(CanvasLayer, ANestedCanvasWithItsOwnOrderDrawsAndTakesThePointerAtThatOrder) {
+  struct Case {
+    const char* name;
+    bool overrideSorting;
+    bool enabled;
+    Names drawn;  // the canvases of the drawn graphics, bottom to top
+    const char* top;
+  };
+  const Case cases[] = {
+      {"own layer above B", true, true, {"A", "B", "A"}, "Dim"},
+      {"no override: in its place in A", false, true, {"A", "B"}, "B"},
+      {"disabled: not drawn", true, false, {"A", "B"}, "B"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TestWorld tw;
+    Canvas* a = MakeCanvas(tw.world(), "A");
+    a->referenceResolution = {640, 360};  // the outer canvas scales by 2 on 1280 x 720
+    Canvas* b = MakeCanvas(tw.world(), "B");
+    b->sortingOrder = 10;
+    GameObject* dim = tw->CreateGameObject("Dim", a->transform());
+    auto* layout = dim->AddComponent<RectLayout>();
+    layout->anchorMin = layout->anchorMax = {0.5f, 0.5f};
+    layout->sizeDelta = {100, 50};
+    dim->AddComponent<Image>();
+    Canvas* layer = dim->AddComponent<Canvas>();
+    layer->overrideSorting = k.overrideSorting;
+    layer->sortingOrder = 20;
+    layer->SetEnabled(k.enabled);
+    EXPECT_EQ(Drawn(tw.world()), k.drawn);
+    EXPECT_EQ(TopAtCentre(tw.world()), k.top);
+    for (const UIService::DrawItem& item : tw->GetService<UIService>().DrawList())
+      if (item.graphic->gameObject() == dim) {
+        EXPECT_EQ(item.rect, (Rect{540, 310, 200, 100}));
+        EXPECT_EQ(item.canvas, a);  // the scale it is drawn at is the outer canvas's
+      }
+  }
+}
