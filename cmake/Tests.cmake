@@ -97,6 +97,13 @@ if(TARGET morvak)
                    ${PROJECT_SOURCE_DIR}/tests/web/touch_snow_level_won.txt)
   set_tests_properties(app.touch_level_won PROPERTIES TIMEOUT 300
     ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS};GALLIUM_NOOP=1;LP_NUM_THREADS=2;ASAN_OPTIONS=detect_leaks=0")
+  # Two fingers at once, on the joystick and on the touch pad, as SDL touch events.
+  add_test(NAME app.touch_two_thumbs
+           COMMAND sh -c "rm -rf \"$2\" && exec \"$1\" --seed 1 --data-dir \"$2\" --size 915x412 --touch --script \"$3\""
+                   app $<TARGET_FILE:morvak> ${PROJECT_BINARY_DIR}/e2e-data/touch-thumbs
+                   ${PROJECT_SOURCE_DIR}/tests/web/touch_two_thumbs.txt)
+  set_tests_properties(app.touch_two_thumbs PROPERTIES TIMEOUT 300
+    ENVIRONMENT "MORVAK_ASSETS=${MORVAK_SOURCE_ASSETS};GALLIUM_NOOP=1;LP_NUM_THREADS=2;ASAN_OPTIONS=detect_leaks=0")
   add_test(NAME app.missing_value COMMAND morvak --headless --seed)
   set_tests_properties(app.missing_value PROPERTIES WILL_FAIL TRUE)
   # A scenario that is no readable regular file fails at once with its reason; a FIFO is

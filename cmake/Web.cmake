@@ -58,7 +58,7 @@ target_compile_options(morvak_stb PRIVATE -w)
 
 # The browser's own backends stand in for these desktop files.
 set(MORVAK_WEB_REPLACES
-    platform/net/WebRequest.cpp
+    platform/net/WebTransport.cpp
     platform/app/FrameLoop.cpp
     platform/app/Opener.cpp
     platform/prefs/StoreFolder.cpp

@@ -130,10 +130,21 @@
     return out.buffer;
   };
 
+  // Offline once loaded: the service worker keeps this version's files. It is installed once
+  // the big files are here, so that it finds them in the browser's cache instead of loading
+  // them a second time beside the page.
+  const keepOffline = () => {
+    if ("serviceWorker" in navigator && !play && location.protocol !== "file:")
+      navigator.serviceWorker.register("sw.js").catch(() => {});
+  };
+
   const start = () => {
     progress();
     Promise.all([fetchBytes("morvak.wasm"), fetchBytes("morvak.data")])
-      .then(([wasm, data]) => boot(wasm, data))
+      .then(([wasm, data]) => {
+        keepOffline();
+        boot(wasm, data);
+      })
       .catch((e) => fail("loading failed: " + e.message));
   };
 
@@ -185,6 +196,8 @@
       preRun: [() => {
         ENV.MORVAK_ASSETS = "/assets";
         ENV.SDL_VIDEODRIVER = "emscripten";
+        // A test's own cross-promotion server (MORVAK_PROMO_HOST, as on the desktop).
+        if (play && play.promoHost) ENV.MORVAK_PROMO_HOST = String(play.promoHost);
         FS.mkdir("/data");
         FS.mount(IDBFS, {}, "/data");
         if (play) {
@@ -213,10 +226,6 @@
     tag.onerror = () => fail("morvak.js could not be loaded");
     document.body.appendChild(tag);
   };
-
-  // Offline once loaded: the service worker keeps this version's files.
-  if ("serviceWorker" in navigator && !play && location.protocol !== "file:")
-    navigator.serviceWorker.register("sw.js").catch(() => {});
 
   oneGame(start);
 })();

@@ -5,8 +5,12 @@ const VERSION = "@VERSION@";
 const CACHE = "morvak-" + VERSION;
 const FILES = @FILES@;
 
+// Each file is asked for again with the browser's copy checked against the host's ("not
+// modified" when the page has just loaded it), never taken from the browser's cache unchecked:
+// a copy from before a new version went up would mix the versions in one cache.
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  const requests = FILES.map((f) => new Request(f, { cache: "no-cache" }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {

@@ -1,5 +1,6 @@
 // The web game's figures (bench/web):
-//   web_download_gzip    everything a first visit loads, each file gzip'd
+//   web_download_gzip    everything a first visit loads (the page's requests and the service
+//                        worker's, which caches the game as it installs), each answer gzip'd
 //   web_first_frame      navigation to the first frame the game drew, over loopback (median of 3)
 //   web_level_frame_p95  frame time in a level with prey at 915 x 412, 95th percentile over 10 s
 //   web_heap             the wasm memory after that level
@@ -17,18 +18,40 @@ async function main() {
   let site = "build-web";
   for (let i = 0; i < argv.length; ++i) if (argv[i] === "--site") site = argv[++i];
 
-  // What a first visit loads: every file of the site (the service worker caches them all).
-  let gzip = 0;
-  for (const f of fs.readdirSync(site)) {
-    if (f === "version.txt") continue;
-    gzip += zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
-  }
-  line("web_download_gzip", (gzip / 1e6).toFixed(2), "MB", 5);
-
   const { server, base } = await startSite(site);
   const browser = await launch();
   try {
     const size = parseSize("915x412@1");
+    // What a first visit loads: every file the server sends, to the page and to the service
+    // worker alike (a "not modified" sends none), from a fresh profile until the game runs, the
+    // worker is installed and nothing more is asked for a second. Each counts as its file
+    // gzip'd (what a static host sends); the local server itself sends them plain.
+    const asked = [];
+    const onRequest = (req, res) => res.on("finish", () => { if (res.statusCode === 200) asked.push(req.url); });
+    server.on("request", onRequest);
+    {
+      const { page, context } = await openGame(browser, base, { size });
+      await page.waitForFunction("window.Module && Module.morvakFrames > 0", { timeout: 60000, polling: 20 });
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      for (let seen = -1; seen !== asked.length; ) {
+        seen = asked.length;
+        await new Promise((r) => setTimeout(r, 1000));
+      }
+      await context.close();
+    }
+    server.off("request", onRequest);
+    const gzipped = new Map();
+    let gzip = 0;
+    for (const url of asked) {
+      let name = decodeURIComponent(new URL(url, base).pathname);
+      if (name.endsWith("/")) name += "index.html";
+      const file = path.join(site, name);
+      if (!gzipped.has(file))
+        gzipped.set(file, fs.existsSync(file) ? zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length : 0);
+      gzip += gzipped.get(file);
+    }
+    line("web_download_gzip", (gzip / 1e6).toFixed(2), "MB", 5);
+
     const firsts = [];
     for (let i = 0; i < 3; ++i) {
       const { page, context } = await openGame(browser, base, { size });

@@ -39,10 +39,22 @@ function serve(folder, port) {
         res.writeHead(404, { "Content-Type": "text/plain" }).end("not found: " + name);
         return;
       }
+      // As static hosts answer: a validator, so that a browser asking again for a file it
+      // holds (the service worker caching what the page just loaded) gets "not modified".
+      const etag = '"' + st.size.toString(16) + "-" + Math.floor(st.mtimeMs).toString(16) + '"';
+      const headers = {
+        "Cache-Control": "no-cache",
+        ETag: etag,
+        "Last-Modified": st.mtime.toUTCString(),
+      };
+      if (req.headers["if-none-match"] === etag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
       res.writeHead(200, {
+        ...headers,
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
         "Content-Length": st.size,
-        "Cache-Control": "no-cache",
       });
       if (req.method === "HEAD") return res.end();
       fs.createReadStream(file).pipe(res);

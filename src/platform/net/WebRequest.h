@@ -86,6 +86,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   struct Ended;  // what the network thread hands back
   explicit WebRequest(std::string url) : url_(std::move(url)) {}
   void Fail(Result result, std::string error);
+  // The transport's (WebTransport.cpp): hands the checked request to `core` with its time
+  // limit, in milliseconds; the transfer's number, or 0 with `why` when it could not be set up.
+  std::uint64_t StartTransfer(WebCore& core, long timeoutMs, std::string& why);
+  // The transport's: the result, the status and the body from how the transfer ended.
   void Finish(Ended& ended);
 
   std::string url_;

@@ -259,12 +259,18 @@ bool Frames(Context& c, const Words& w, std::string& error) {
   return true;
 }
 
+// The duration in w[1], in seconds: not below 0, at most an hour.
+bool ParseDuration(const Words& w, float& s, std::string& error) {
+  if (!ParseFloat(w[1], s) || s < 0) return Fail(error, w[0] + ": not a duration: " + w[1]);
+  if (s > ScenarioRunner::kMaxSeconds)
+    return Fail(error, w[0] + ": " + w[1] + " is more than " +
+                           FormatFloat(ScenarioRunner::kMaxSeconds) + " (an hour)");
+  return true;
+}
+
 bool Seconds(Context& c, const Words& w, std::string& error) {
   float s;
-  if (!ParseFloat(w[1], s) || s < 0) return Fail(error, "seconds: not a duration: " + w[1]);
-  if (s > ScenarioRunner::kMaxSeconds)
-    return Fail(error, "seconds: " + w[1] + " is more than " +
-                           FormatFloat(ScenarioRunner::kMaxSeconds) + " (an hour)");
+  if (!ParseDuration(w, s, error)) return false;
   const double end = c.world().time().unscaledTime + s - 1e-6;
   World& world = c.world();
   c.wait.done = [&world, end] { return world.time().unscaledTime >= end; };
@@ -347,34 +353,74 @@ bool Call(Context& c, const Words& w, std::string& error) {
   return true;
 }
 
+// The text of the field named by `[PATH] TYPE.FIELD` (the words after the command, `count` of
+// them): on the behaviour of that type on the object at PATH, or on the first live one.
+bool ReadField(Context& c, const Words& w, size_t count, std::string& got, std::string& error) {
+  const bool withPath = count == 2;
+  const std::string& member = w[withPath ? 2 : 1];
+  std::string type, field;
+  if (!SplitTypeMember(member, type, field))
+    return Fail(error, w[0] + ": expected TYPE.FIELD, found " + member);
+  const ClassInfo* info = Registry::Get().Find(type);
+  if (!info) return Fail(error, w[0] + ": no registered type " + type);
+  const FieldInfo* f = info->FindField(field);
+  if (!f) return Fail(error, w[0] + ": " + type + " has no field " + field);
+  Behaviour* b = nullptr;
+  if (withPath) {
+    GameObject* go = c.world().FindByPath(w[1]);
+    if (!go) return Fail(error, w[0] + ": no object at " + w[1]);
+    b = dynamic_cast<Behaviour*>(go->GetComponentByTypeName(type));
+    if (!b) return Fail(error, w[0] + ": no " + type + " on " + w[1]);
+  } else {
+    b = FirstOfType(c.world(), info);
+    if (!b) return Fail(error, w[0] + ": no live " + type);
+  }
+  got = f->format(*b);
+  return true;
+}
+
+// "A..B" is a range: it matches a number from A to B, both ends included. False when `want`
+// is no range.
+bool MatchRange(const std::string& got, const std::string& want, bool& inRange) {
+  const size_t dots = want.find("..");
+  float low, high, value;
+  if (dots == std::string::npos || !ParseFloat(want.substr(0, dots), low) ||
+      !ParseFloat(want.substr(dots + 2), high))
+    return false;
+  inRange = ParseFloat(got, value) && value >= low && value <= high;
+  return true;
+}
+
 bool ExpectField(Context& c, const Words& w, std::string& error) {
   // With three words the first is the path of the object whose behaviour is meant.
   const bool withPath = w.size() == 4;
   const std::string& member = w[withPath ? 2 : 1];
   const std::string& want = w[withPath ? 3 : 2];
-  std::string type, field;
-  if (!SplitTypeMember(member, type, field))
-    return Fail(error, "expect-field: expected TYPE.FIELD, found " + member);
-  const ClassInfo* info = Registry::Get().Find(type);
-  if (!info) return Fail(error, "expect-field: no registered type " + type);
-  const FieldInfo* f = info->FindField(field);
-  if (!f) return Fail(error, "expect-field: " + type + " has no field " + field);
-  Behaviour* b = nullptr;
-  if (withPath) {
-    GameObject* go = c.world().FindByPath(w[1]);
-    if (!go) return Fail(error, "expect-field: no object at " + w[1]);
-    b = dynamic_cast<Behaviour*>(go->GetComponentByTypeName(type));
-    if (!b) return Fail(error, "expect-field: no " + type + " on " + w[1]);
-  } else {
-    b = FirstOfType(c.world(), info);
-    if (!b) return Fail(error, "expect-field: no live " + type);
-  }
-  std::string got = f->format(*b);
+  std::string got;
+  if (!ReadField(c, w, w.size() - 2, got, error)) return false;
   float a, e;
-  bool match = got == want || (ParseFloat(got, a) && ParseFloat(want, e) && FloatsMatch(a, e));
+  bool match = false;
+  if (!MatchRange(got, want, match))
+    match = got == want || (ParseFloat(got, a) && ParseFloat(want, e) && FloatsMatch(a, e));
   if (!match)
     return Fail(error, "expected " + (withPath ? w[1] + " " : std::string()) + member + " = " +
                            want + ", found " + got);
+  return true;
+}
+
+bool DumpField(Context& c, const Words& w, std::string& error) {
+  std::string got;
+  if (!ReadField(c, w, w.size() - 1, got, error)) return false;
+  c.out << (w.size() == 3 ? w[1] + " " : std::string()) << w.back() << " = " << got << "\n";
+  c.out.flush();
+  return true;
+}
+
+// A mark in the output, for whoever watches it while the run goes on (a test driving the
+// game from outside waits for it).
+bool Echo(Context& c, const Words& w, std::string&) {
+  c.out << w[1] << "\n";
+  c.out.flush();
   return true;
 }
 
@@ -432,6 +478,8 @@ bool Screenshot(Context& c, const Words& w, std::string& error) {
   return true;
 }
 
+bool Within(Context& c, const Words& w, std::string& error);
+
 bool Help(Context& c, const Words&, std::string&) {
   ScenarioRunner::PrintUsage(c.out);
   return true;
@@ -481,7 +529,12 @@ const Command kCommands[] = {
     {"expect-text", 2, 2, "PATH \"TEXT\"", "a text label's text", ExpectText},
     {"expect-played", 1, 1, "\"CLIP\"", "that clip was played since the start", ExpectPlayed},
     {"expect-not-played", 1, 1, "\"CLIP\"", "that clip was never played", ExpectPlayed},
+    {"within", 2, 5, "S EXPECT-LINE",
+     "run frames until the expect- line passes, at most S seconds of unscaled time", Within},
     {"dump-prefs", 0, 0, "", "print the store", DumpPrefs},
+    {"dump-field", 1, 2, "[PATH] TYPE.FIELD", "print a field, of the behaviour as for expect-field",
+     DumpField},
+    {"echo", 1, 1, "\"TEXT\"", "print TEXT", Echo},
     {"dump-log", 0, 0, "", "print the log", DumpLog},
     {"screenshot", 1, 1, "FILE", "write the current frame as a PNG (only when rendering)",
      Screenshot},
@@ -490,6 +543,36 @@ const Command kCommands[] = {
 
 std::string UsageOf(const Command& c) {
   return *c.usage ? std::string(c.name) + " " + c.usage : std::string(c.name);
+}
+
+bool Within(Context& c, const Words& w, std::string& error) {
+  float s;
+  if (!ParseDuration(w, s, error)) return false;
+  Words line(w.begin() + 2, w.end());
+  const Command* command = nullptr;
+  for (const Command& k : kCommands)
+    if (line[0] == k.name) command = &k;
+  // Only a check that can be asked again and again: it runs once before every frame.
+  if (!command || line[0].rfind("expect-", 0) != 0 || line[0] == "expect-error")
+    return Fail(error,
+                "within: waits for an expect- line (but expect-error), found " + Quoted(line[0]));
+  const size_t n = line.size() - 1;
+  if (n < command->minArgs || n > command->maxArgs)
+    return Fail(error, "within: usage: " + UsageOf(*command));
+  World& world = c.world();
+  const double end = world.time().unscaledTime + s - 1e-6;
+  const auto run = command->run;
+  c.wait.done = [c, run, line, &world, end]() mutable {
+    std::string ignored;
+    return run(c, line, ignored) || world.time().unscaledTime >= end;
+  };
+  const std::string limit = w[1];
+  c.wait.check = [c, run, line, limit](std::string& why) mutable {
+    if (run(c, line, why)) return true;
+    why = "within " + limit + " s: " + why;
+    return false;
+  };
+  return true;
 }
 
 }  // namespace

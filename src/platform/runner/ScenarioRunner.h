@@ -31,11 +31,19 @@
 //                                   run one must have been logged
 //   expect-int KEY V | expect-float KEY V | expect-string KEY "V" | expect-absent KEY
 //   expect-field [PATH] TYPE.FIELD V    a registered field of the behaviour of TYPE on the
-//                                   object at PATH, or of the first live one, chosen as for call
+//                                   object at PATH, or of the first live one, chosen as for call;
+//                                   a V of A..B takes any number from A to B
 //   expect-active PATH true|false   an object's activeInHierarchy
 //   expect-text PATH "TEXT"         a text label's text
 //   expect-played "CLIP" | expect-not-played "CLIP"
+//   within S EXPECT-LINE            run frames until the expect- line (not expect-error)
+//                                   passes, asked before every frame; it fails with that line's
+//                                   message once S seconds of unscaled time have passed. For
+//                                   what comes from outside the frames: a network answer, the
+//                                   fingers of a test that drives the game from outside
 //   dump-prefs | dump-log           print the store or the log
+//   dump-field [PATH] TYPE.FIELD    print a field as expect-field reads it
+//   echo "TEXT"                     print TEXT, a mark for whoever watches the output
 //   screenshot FILE                 write the current frame as a PNG (only when rendering)
 //   help                            print this list
 //

@@ -65,6 +65,18 @@ class DesktopInputTest : public ::testing::Test {
     e.motion.y = y;
     SDL_PushEvent(&e);
   }
+  // A finger as a touch screen reports it: SDL's 0..1 across the window from the top-left,
+  // here given in window points.
+  void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / kWidth;
+    e.tfinger.y = y / kHeight;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    SDL_PushEvent(&e);
+  }
   void WindowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -197,6 +209,77 @@ TEST_F(DesktopInputTest, AButtonOverTheTouchPadTakesThePress) {
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(pad->isMoving());
   EXPECT_EQ(pad->value(), (Vector2{}));
+}
+
+// One thumb on the joystick and one on the touch pad at once, a third finger tapping a
+// button: each control follows its own finger only, a finger that lands on a control another
+// one drags does not take it, and lifting one thumb lets go of its control alone.
+TEST_F(DesktopInputTest, TwoThumbsAtOnceEachKeepTheirOwnControl) {
+  GameObject* go = HudObject("Joystick", 40, 140, 60, 60);  // centre (40, 140), radius 30
+  go->AddComponent<Image>()->colour = {1, 1, 1, 0.3f};
+  auto* stick = go->AddComponent<TouchJoystick>();
+  auto* pad = w->CreateGameObject("Touchpad")->AddComponent<TouchPad>();  // the right half
+  pad->scale = 1;
+  GameObject* attack = HudObject("Attack", 280, 40, 40, 40);
+  attack->AddComponent<Image>();
+  int clicks = 0;
+  attack->AddComponent<Button>()->AddListener([&] { ++clicks; });
+  w.step();
+
+  // The browser numbers fingers as it likes: the left thumb here has a higher id.
+  const SDL_FingerID left = 7, right = 3, tap = 9, stray = 4;
+  Finger(SDL_FINGERDOWN, left, 40, 140);
+  Finger(SDL_FINGERDOWN, right, 240, 90);
+  w.step();
+  Finger(SDL_FINGERMOTION, left, 40, 110);   // the full radius up
+  Finger(SDL_FINGERMOTION, right, 250, 90);  // 10 to the right
+  w.step();
+  EXPECT_NEAR(stick->value().x, 0.0f, 1e-4f);
+  EXPECT_NEAR(stick->value().y, 1.0f, 1e-4f);
+  EXPECT_EQ(pad->value(), (Vector2{10, 0}));
+
+  // A tap on the button, down and up within one frame, while both thumbs stay.
+  Finger(SDL_FINGERDOWN, tap, 280, 40);
+  Finger(SDL_FINGERUP, tap, 280, 40);
+  w.step();
+  w.step();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_NEAR(stick->value().y, 1.0f, 1e-4f);
+  EXPECT_TRUE(pad->isMoving());
+
+  // A finger that lands on the pad while the right thumb drags it moves nothing.
+  Finger(SDL_FINGERDOWN, stray, 200, 60);
+  w.step();
+  Finger(SDL_FINGERMOTION, stray, 150, 60);
+  w.step();
+  EXPECT_EQ(pad->value(), (Vector2{}));
+  Finger(SDL_FINGERUP, stray, 150, 60);
+  w.step();
+  EXPECT_TRUE(pad->isMoving()) << "the stray finger's lift let go of the right thumb's pad";
+
+  // Lifting the left thumb releases the joystick only: the pad still follows the right one.
+  Finger(SDL_FINGERUP, left, 40, 110);
+  Finger(SDL_FINGERMOTION, right, 262, 86);
+  w.step();
+  EXPECT_EQ(stick->value(), (Vector2{}));
+  EXPECT_FALSE(stick->isTouched());
+  EXPECT_EQ(pad->value(), (Vector2{12, 4}));
+
+  // The left thumb back on the joystick, then the right one lifted: the joystick stays held.
+  Finger(SDL_FINGERDOWN, left, 40, 140);
+  Finger(SDL_FINGERMOTION, left, 25, 140);  // half the radius to the left
+  w.step();
+  Finger(SDL_FINGERUP, right, 262, 86);
+  w.step();
+  EXPECT_FALSE(pad->isMoving());
+  Finger(SDL_FINGERMOTION, left, 10, 140);  // the full radius to the left
+  w.step();
+  EXPECT_NEAR(stick->value().x, -1.0f, 1e-4f);
+  EXPECT_TRUE(stick->isTouched());
+  Finger(SDL_FINGERUP, left, 10, 140);
+  w.step();
+  EXPECT_EQ(stick->value(), (Vector2{}));
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(DesktopInputTest, AMinimisedWindowIsNotDrawn) {

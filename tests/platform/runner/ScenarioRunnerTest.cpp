@@ -48,17 +48,30 @@ const bool kLogger = RegisterClass<Logger>("RunnerLogger", [](ClassBuilder<Logge
   c.Method("Error", &Logger::Error).Method("Warn", &Logger::Warn);
 });
 
+// Counts the frames it is updated in.
+class Ticker : public Behaviour {
+ public:
+  int ticks = 0;
+  void Update() override { ++ticks; }
+};
+const bool kTicker = RegisterClass<Ticker>(
+    "RunnerTicker", [](ClassBuilder<Ticker>& c) { c.Field("ticks", &Ticker::ticks); });
+
 // Scenes made in code: "Arena" holds one Score on an object "Board". "Bench" puts a Score
 // (100 points) on an inactive object and another on a disabled one before the one in play;
-// "Dormant" holds only the inactive one.
+// "Dormant" holds only the inactive one. "Clock" holds a Ticker.
 class FakeScenes : public SceneProvider {
  public:
   bool HasScene(const std::string& name) const override {
-    return name == "Arena" || name == "Bench" || name == "Dormant";
+    return name == "Arena" || name == "Bench" || name == "Dormant" || name == "Clock";
   }
   bool LoadInto(World& world, const std::string& name) override {
     if (name == "Arena") {
       world.CreateGameObject("Board")->AddComponent<Score>();
+      return true;
+    }
+    if (name == "Clock") {
+      world.CreateGameObject("Clock")->AddComponent<Ticker>();
       return true;
     }
     GameObject* idle = world.CreateGameObject("Idle");
@@ -143,6 +156,8 @@ expect-field RunnerScore.points 7
 expect-field RunnerScore.ratio 0.5
 expect-field RunnerScore.label "deer hunter"
 expect-field Board RunnerScore.points 7
+expect-field RunnerScore.points -1..7
+expect-field RunnerScore.ratio 0.25..0.5
 expect-active Board true
 frames 3
 seconds 0.5
@@ -195,6 +210,17 @@ TEST(ScenarioRunnerTest, FailuresNameTheLine) {
       {"too many frames", "frames 216001\n", "frames: 216001 is more than 216000 (an hour)"},
       {"too many seconds", "seconds 3600.5\n", "seconds: 3600.5 is more than 3600 (an hour)"},
       {"reload without a file", "reload-prefs\n", "the store lives in memory only"},
+      {"field out of range", "load Arena\nexpect-field RunnerScore.ratio 0.6..1\n",
+       "expected RunnerScore.ratio = 0.6..1, found 0.5"},
+      {"range over a text", "load Arena\nexpect-field RunnerScore.label 1..2\n", "found \n"},
+      {"within a line that is no check", "within 1 frames 2\n",
+       "within: waits for an expect- line (but expect-error), found \"frames\""},
+      {"within expect-error", "within 1 expect-error \"x\"\n", "found \"expect-error\""},
+      {"within no duration", "within soon expect-scene Arena\n", "within: not a duration: soon"},
+      {"within too long", "within 3601 expect-scene Arena\n", "is more than 3600 (an hour)"},
+      {"within a bad check", "within 1 expect-scene\n", "within: usage: expect-scene NAME"},
+      {"dump of no field", "load Arena\ndump-field RunnerScore.nothing\n",
+       "dump-field: RunnerScore has no field nothing"},
       {"unknown command lists the commands", "fly\n", "  reload-prefs"},
   };
   for (const Case& c : cases) {
@@ -202,6 +228,40 @@ TEST(ScenarioRunnerTest, FailuresNameTheLine) {
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << ": " << r.out;
   }
+}
+
+// within asks its check before every frame: it passes on the first frame the check holds, and
+// fails with the check's own message once its time is up. dump-field and echo print as the
+// run goes.
+TEST(ScenarioRunnerTest, WithinWaitsForACheckAndPrintsAsItGoes) {
+  Outcome r = Play(R"(load Clock
+within 1 expect-field RunnerTicker.ticks 30..40
+expect-field RunnerTicker.ticks 30
+dump-field RunnerTicker.ticks
+dump-field Clock RunnerTicker.ticks
+echo "half a second"
+within 0 expect-scene Clock
+)");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("RunnerTicker.ticks = 30\nClock RunnerTicker.ticks = 30\nhalf a second\n"),
+            std::string::npos)
+      << r.out;
+
+  PlayerPrefs::OpenInMemory();
+  FakeHost host;
+  host.world().SetSceneProvider(std::make_unique<FakeScenes>());
+  std::ostringstream out;
+  ScenarioRunner runner(host, out);
+  ASSERT_EQ(runner.RunText("load Clock\nwithin 0.5 expect-field RunnerTicker.ticks 1000..2000\n",
+                           "t.txt"),
+            1);
+  EXPECT_NE(out.str().find("t.txt:2: within 0.5 s: expected RunnerTicker.ticks = 1000..2000, "
+                           "found "),
+            std::string::npos)
+      << out.str();
+  GameObject* clock = host.world().FindByPath("Clock");
+  ASSERT_NE(clock, nullptr);
+  EXPECT_NEAR(clock->GetComponent<Ticker>()->ticks, 30, 2) << "gave up after half a second";
 }
 
 // A camera that turns 30 degrees about the vertical every frame.
@@ -261,6 +321,8 @@ TEST(ScenarioRunnerTest, SteppedRunsMatchARunInOneGo) {
       "frames 7\nseconds 0.5\nload Arena\nframes 3\nexpect-field RunnerScore.ratio 0.5\n",
       "frames 4\nexpect-int Missing 1\nframes 9\n",
       "load Nowhere\nframes 2\n",
+      "load Clock\nwithin 2 expect-field RunnerTicker.ticks 50..60\nframes 2\n",
+      "load Clock\nwithin 0.2 expect-field RunnerTicker.ticks 50..60\n",
   };
   for (const std::string& script : scripts) {
     struct Run {

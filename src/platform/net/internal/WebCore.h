@@ -1,7 +1,8 @@
-// Inside the net module: the libcurl multi handle behind WebService (defined in
-// WebRequest.cpp, where the requests reach into it).
+// Inside the net module: the transport behind WebService and the requests (defined in
+// WebTransport.cpp: libcurl's multi handle on the desktop, the page's Fetch in the browser).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -12,5 +13,7 @@ std::shared_ptr<WebCore> MakeWebCore();
 // the ones that ended.
 void PollWebCore(WebCore& core);
 int ActiveRequests(const WebCore& core);
+// Ends a transfer in flight; its end is never reported.
+void CancelTransfer(WebCore& core, std::uint64_t transfer);
 
 }  // namespace platform

@@ -1,19 +1,16 @@
-// Web requests in the browser: the page's Fetch, asynchronous on the main thread. The frame
-// polls the transfers that ended once a frame (as on the desktop) and never waits on one. The
+// The browser's transport for web requests: the page's Fetch, asynchronous on the main thread. The
+// frame polls the transfers that ended once a frame (as on the desktop) and never waits on one. The
 // browser checks certificates itself; a host that does not allow this page's origin (no
 // CORS) is, to the page, a host that did not answer: a connection error.
 #include <emscripten.h>
 
-#include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Text.h"
-#include "platform/core/World.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/internal/WebCore.h"
-#include "platform/net/internal/WebService.h"
 
 namespace platform {
 
@@ -160,92 +157,11 @@ struct WebCore {
   }
 };
 
-namespace {
-
-bool HasWebScheme(const std::string& url) {
-  auto starts = [&](const char* scheme) {
-    const std::string s(scheme);
-    if (url.size() <= s.size()) return false;
-    for (size_t i = 0; i < s.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
-}  // namespace
-
-const char* ToString(WebRequest::Result result) {
-  switch (result) {
-    case WebRequest::Result::InProgress:
-      return "InProgress";
-    case WebRequest::Result::Success:
-      return "Success";
-    case WebRequest::Result::ConnectionError:
-      return "ConnectionError";
-    case WebRequest::Result::ProtocolError:
-      return "ProtocolError";
-    case WebRequest::Result::DataProcessingError:
-      return "DataProcessingError";
-  }
-  return "InProgress";
-}
-
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
-  return std::shared_ptr<WebRequest>(new WebRequest(url));
-}
-
-WebRequest::~WebRequest() {
-  if (transfer_)
-    if (auto core = core_.lock()) core->Cancel(transfer_);
-}
-
 // The browser trusts what it trusts: a page cannot name certificates of its own.
 void WebRequest::SetTrustedCertificates(const std::string&) {}
 
-void WebRequest::Fail(Result result, std::string error) {
-  result_ = result;
-  error_ = std::move(error);
-}
-
-WaitUntil WebRequest::Send() {
-  std::weak_ptr<WebRequest> weak = weak_from_this();
-  WaitUntil wait{[weak] {
-    auto self = weak.lock();
-    return !self || self->isDone();
-  }};
-  if (sent_) return wait;
-  sent_ = true;
-  if (!HasWebScheme(url_)) {
-    Fail(Result::ConnectionError,
-         Quoted(url_) + ": only http:// and https:// addresses are fetched");
-    return wait;
-  }
-  if (!(timeoutSeconds > 0)) {  // also NaN
-    Fail(Result::ConnectionError, Quoted(url_) + ": a time limit of " +
-                                      FormatFloat(timeoutSeconds) +
-                                      " seconds is not one (it must be above 0)");
-    return wait;
-  }
-  World* world = World::Current();
-  if (!world) {
-    Fail(Result::ConnectionError, Quoted(url_) + ": no world to run the request");
-    return wait;
-  }
-  std::shared_ptr<WebCore> core = world->GetService<WebService>().core();
-  const double seconds = std::min(static_cast<double>(timeoutSeconds), double{kMaxTimeoutSeconds});
-  const double timeoutMs = std::max(1.0, std::round(seconds * 1000.0));
-  core_ = core;
-  transfer_ = core->Start(url_, timeoutMs, maxResponseBytes, shared_from_this());
-  return wait;
-}
-
-void WebRequest::Abort() {
-  if (isDone()) return;
-  if (transfer_)
-    if (auto core = core_.lock()) core->Cancel(transfer_);
-  transfer_ = 0;
-  Fail(Result::ConnectionError, "aborted");
+std::uint64_t WebRequest::StartTransfer(WebCore& core, long timeoutMs, std::string&) {
+  return core.Start(url_, static_cast<double>(timeoutMs), maxResponseBytes, shared_from_this());
 }
 
 void WebRequest::Finish(Ended& ended) {
@@ -289,6 +205,9 @@ void PollWebCore(WebCore& core) {
 }
 int ActiveRequests(const WebCore& core) {
   return static_cast<int>(core.active.size());
+}
+void CancelTransfer(WebCore& core, std::uint64_t transfer) {
+  core.Cancel(transfer);
 }
 
 }  // namespace platform
