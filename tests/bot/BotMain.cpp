@@ -266,6 +266,10 @@ int main(int argc, char** argv) {
       LevelResult r;
       if (fromMenu && !menu.ToLevel(run.mode, run.level, why)) {
         r.detail = why;
+      } else if (!fromMenu && !menu.ClearScreen(why)) {
+        // From the store keys the next level starts where the last one left the screen: the
+        // ad after a win still covers it until it is closed.
+        r.detail = why;
       } else {
         r = fromMenu ? bot.PlayLoaded(limit) : bot.Play(run.mode, run.level, limit);
       }

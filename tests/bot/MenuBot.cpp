@@ -52,6 +52,19 @@ bool MenuBot::CloseCovers() {
   return false;
 }
 
+bool MenuBot::ClearScreen(std::string& why) {
+  constexpr int kClearLimit = 60 * 30;  // frames
+  for (int i = 0; i < kClearLimit; ++i) {
+    if (!Shows(kAdCard) && !Shows("RateUs/RatePanel/Box/Later") && !Shows("Canvas/RatePanel/Later"))
+      return true;
+    CloseCovers();
+    host_.Frame();
+    ++frames_;
+  }
+  why = "the screen stayed covered for 30 s";
+  return false;
+}
+
 bool MenuBot::ToLevel(const std::string& mode, int level, std::string& why) {
   World& world = host_.world();
   chosenMode_.clear();

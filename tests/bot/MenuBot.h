@@ -30,6 +30,10 @@ class MenuBot {
   bool ToLevel(const std::string& mode, int level, std::string& why);
   // From a result scene (or anywhere) back to the menu.
   bool ToMenu(std::string& why);
+  // Taps away what covers the screen where it is (the house ad's card after a win, a rating
+  // prompt), as a player must before the next level; false with `why` when something still
+  // covers it after half a minute of game time.
+  bool ClearScreen(std::string& why);
 
  private:
   // One tap a frame at most, and only every few tenths of a second; false while waiting.

@@ -105,10 +105,11 @@ const ModelData* ModelLibrary::Find(std::string_view name) {
   return raw;
 }
 
-ModelDetail ModelLibrary::DetailFor(float radius, float distance, float pixelsPerUnit) {
+ModelDetail ModelLibrary::DetailFor(float radius, float distance, float pixelsPerUnit,
+                                    float hideBelowPixels) {
   if (distance <= 1e-4f) return ModelDetail::Full;  // the camera is inside it
   const float pixels = radius / distance * pixelsPerUnit;
-  if (pixels < kHiddenBelowPixels) return ModelDetail::Hidden;
+  if (pixels < std::max(hideBelowPixels, kHiddenBelowPixels)) return ModelDetail::Hidden;
   if (pixels < kCoarseBelowPixels) return ModelDetail::Coarse;
   return ModelDetail::Full;
 }

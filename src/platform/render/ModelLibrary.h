@@ -57,6 +57,9 @@ struct ModelData {
   AnimalRig rig;
   Vector3 boundsMin, boundsMax;
   Colour coat;  // the colour its tinted faces have unless a renderer overrides it
+  // Below this radius on the screen (pixels) it is not drawn (the recipe's
+  // "hideBelowPixels"; ModelLibrary::kHiddenBelowPixels unless it says more).
+  float hideBelowPixels = 1;
 };
 
 // How much of a model to draw at its size on the screen.
@@ -73,7 +76,8 @@ class ModelLibrary {
   static constexpr float kHiddenBelowPixels = 1;
   // The detail for a model of bounding radius `radius` (world units) at `distance` (world
   // units) from a camera that shows `pixelsPerUnit` pixels for a world unit at distance 1.
-  static ModelDetail DetailFor(float radius, float distance, float pixelsPerUnit);
+  static ModelDetail DetailFor(float radius, float distance, float pixelsPerUnit,
+                               float hideBelowPixels = kHiddenBelowPixels);
   // The model of that name, or null for a name without a recipe (or with a broken one: its
   // error is logged once).
   static const ModelData* Find(std::string_view name);

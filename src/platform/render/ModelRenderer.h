@@ -4,10 +4,12 @@
 // follows the `pose` field.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Matrix4.h"
 #include "platform/render/ModelPose.h"
 
 namespace platform {
@@ -40,7 +42,25 @@ class ModelRenderer : public Behaviour {
   };
   PoseState& poseState() { return poseState_; }
 
+  // Where the renderer last placed the model, kept while neither the object (nor a parent)
+  // moved nor `model`, `scale`, `offset` or `yaw` changed: most props never move, and
+  // working their matrices out again every frame is most of what a wood of them costs.
+  struct Placement {
+    std::uint64_t tick = 0;  // Transform::Clock() when it was worked out
+    const struct ModelData* model = nullptr;
+    float scale = 0, yaw = 0;
+    Vector3 offset;
+    Matrix4 world;     // the model's matrix
+    Vector3 size;      // the transform's lossy scale times `scale`
+    Vector3 foot;      // the object's world position
+    Vector3 centre;    // the middle of the model's bounds, world space
+    float radius = 0;  // world units round `centre` that hold the model
+    bool valid = false;
+  };
+  Placement& placement() { return placement_; }
+
  private:
+  Placement placement_;
   bool NamedPose(const std::string& name, Pose& out) const;
   PoseState poseState_;
   mutable std::string namedFor_;  // the last name NamedPose read, and what it found

@@ -1,6 +1,8 @@
 // TerrainRenderer: the ground mesh from the physics terrain's heights.
 #include "platform/render/TerrainRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -25,36 +27,46 @@ const bool kRegistered =
           .Field("apron", &TerrainRenderer::apron);
     });
 
-// The colours of a look (Terrains/<look>.json): flat ground (three shades picked at random
-// per face), slopes, steep rock, and where slopes and rock begin (the upward part of a face's
-// normal, 1 on flat ground).
+// The colours of a look (Terrains/<look>.json): flat ground (two to eight shades), slopes,
+// steep rock, and where slopes and rock begin (the upward part of a face's normal, 1 on flat
+// ground). Without "patches" each flat face picks a shade at random; with it the shades lie
+// in patches about that many world units across (a smooth noise over the ground picks the
+// shade, each face a little off it), so the ground is mottled instead of evenly speckled.
 struct Palette {
-  Colour flat[3];
+  std::vector<Colour> flat;
   Colour slope, rock;
   float slopeBelow = 0.82f, rockBelow = 0.62f;
+  float patches = 0;  // world units across a patch; 0: a shade per face
 };
 
+constexpr size_t kMinShades = 2, kMaxShades = 8;
+
 // Plain grey ground for a look whose file cannot be read.
-constexpr Palette kUnreadable{
-    {{0.55f, 0.55f, 0.55f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.6f, 0.6f, 0.6f, 1}},
-    {0.45f, 0.45f, 0.45f, 1},
-    {0.35f, 0.35f, 0.35f, 1}};
+const Palette kUnreadable{{{0.55f, 0.55f, 0.55f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.6f, 0.6f, 0.6f, 1}},
+                          {0.45f, 0.45f, 0.45f, 1},
+                          {0.35f, 0.35f, 0.35f, 1}};
 
 std::optional<Palette> LoadPalette(const std::string& look, std::string& error) {
   content_json::Reader reader;
   look_file::json doc;
   Palette p;
-  bool ok = look_file::Read("Terrains/" + look, reader, doc) &&
-            reader.OnlyKeys(doc, {"flat", "slope", "rock", "slopeBelow", "rockBelow"}, "") &&
-            look_file::ColourMember(reader, doc, "slope", p.slope, "", true) &&
-            look_file::ColourMember(reader, doc, "rock", p.rock, "", true) &&
-            reader.Number(doc, "slopeBelow", p.slopeBelow, "") &&
-            reader.Number(doc, "rockBelow", p.rockBelow, "");
+  bool ok =
+      look_file::Read("Terrains/" + look, reader, doc) &&
+      reader.OnlyKeys(doc, {"flat", "slope", "rock", "slopeBelow", "rockBelow", "patches"}, "") &&
+      look_file::ColourMember(reader, doc, "slope", p.slope, "", true) &&
+      look_file::ColourMember(reader, doc, "rock", p.rock, "", true) &&
+      reader.Number(doc, "slopeBelow", p.slopeBelow, "") &&
+      reader.Number(doc, "rockBelow", p.rockBelow, "") &&
+      reader.Number(doc, "patches", p.patches, "");
+  if (ok && !(p.patches >= 0 && p.patches <= 1e6f))
+    ok = reader.Fail("patches", "expected a size in world units from 0 to 1000000");
   if (ok) {
     auto flat = doc.find("flat");
-    if (flat == doc.end() || !flat->is_array() || flat->size() != 3)
-      ok = reader.Fail("flat", "expected a list of three colours");
-    for (size_t i = 0; ok && i < 3; ++i)
+    if (flat == doc.end() || !flat->is_array() || flat->size() < kMinShades ||
+        flat->size() > kMaxShades)
+      ok = reader.Fail("flat", "expected a list of two to eight colours");
+    p.flat.resize(ok ? flat->size() : 0);
+    for (size_t i = 0; ok && i < p.flat.size(); ++i)
       ok = look_file::ToColour(reader, (*flat)[i], p.flat[i], reader.Index("flat", i));
   }
   if (ok) return p;
@@ -85,11 +97,35 @@ float Hash01(unsigned i) {
   return static_cast<float>(h & 0xFFFF) / 65535.0f;
 }
 
-Colour FaceColour(const Palette& p, Vector3 normal, unsigned faceIndex) {
+// Smooth value noise in 0..1 over the ground plane, one lattice point per unit.
+float ValueNoise(float x, float z) {
+  const float fx = std::floor(x), fz = std::floor(z);
+  const int ix = static_cast<int>(fx), iz = static_cast<int>(fz);
+  auto at = [](int i, int j) {
+    return Hash01(static_cast<unsigned>(i) * 73856093u ^ static_cast<unsigned>(j) * 19349663u);
+  };
+  auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+  const float tx = smooth(x - fx), tz = smooth(z - fz);
+  const float a = at(ix, iz) + (at(ix + 1, iz) - at(ix, iz)) * tx;
+  const float b = at(ix, iz + 1) + (at(ix + 1, iz + 1) - at(ix, iz + 1)) * tx;
+  return a + (b - a) * tz;
+}
+
+// `where`: the face's middle in world units over the ground plane (x, z).
+Colour FaceColour(const Palette& p, Vector3 normal, unsigned faceIndex, Vector2 where) {
   float up = normal.y;  // 1 on flat ground
   if (up < p.rockBelow) return p.rock;
   if (up < p.slopeBelow) return p.slope;
-  return p.flat[static_cast<int>(Hash01(faceIndex) * 2.999f)];
+  const float shades = static_cast<float>(p.flat.size());
+  float t = Hash01(faceIndex);
+  if (p.patches > 0) {
+    // Two octaves of noise, each face up to half a shade off it.
+    const float u = where.x / p.patches, v = where.y / p.patches;
+    const float n = 0.7f * ValueNoise(u, v) + 0.3f * ValueNoise(u * 2.7f + 31.4f, v * 2.7f - 17.1f);
+    // Stretched from the noise's usual 0.2..0.8 to the whole range of shades.
+    t = Mathf::Clamp01((n - 0.5f) * 1.7f + 0.5f + (t - 0.5f) / shades);
+  }
+  return p.flat[std::min(static_cast<size_t>(t * shades), p.flat.size() - 1)];
 }
 
 }  // namespace
@@ -157,7 +193,8 @@ std::vector<MeshVertex> TerrainRenderer::BuildMesh() const {
     // Faces look up: wind them so, whatever order the corners came in.
     Vector3 n = Vector3::Cross(c1 - a, c2 - a);
     if (n.y < 0) std::swap(c1, c2), n = -n;
-    b.colour = FaceColour(pal, n.normalized(), face++);
+    const Vector3 mid = origin + (a + c1 + c2) / 3.0f;
+    b.colour = FaceColour(pal, n.normalized(), face++, {mid.x, mid.z});
     b.Triangle(a, c1, c2);
   };
   for (int z = 0; z < cells; ++z)

@@ -216,6 +216,45 @@ TEST_F(RenderFrameTest, PropsBetweenTheCameraAndItsSubjectAreNotDrawn) {
   Destroy(box);
 }
 
+// A prop is placed once and kept there until it, a parent or its renderer's fields change:
+// each of those changes moves what is drawn.
+TEST_F(RenderFrameTest, APropFollowsItsParentAndItsRenderersFields) {
+  camera_->transform()->SetEulerAngles({0, 0, 0});
+  GameObject* group = w->CreateGameObject("Props");
+  GameObject* box = w->CreateGameObject("Crate", group->transform());
+  box->transform()->SetLocalPosition({50, 6, 12});  // straight ahead
+  auto* mr = box->AddComponent<ModelRenderer>();
+  mr->model = "Box";
+  mr->colour = {1, 0, 0, 1};
+  auto f = Frame();
+  EXPECT_GT(At(f, kWidth / 2, kHeight / 2).r, 80);
+  group->transform()->SetPosition({30, 0, 0});  // the parent takes it out of view
+  Frame();
+  EXPECT_EQ(render_->lastFrame().culled, 1);
+  group->transform()->SetPosition({0, 0, 0});
+  f = Frame();
+  EXPECT_GT(At(f, kWidth / 2, kHeight / 2).r, 80);
+  mr->offset = {30, 0, 0};  // the renderer's own offset does the same
+  Frame();
+  EXPECT_EQ(render_->lastFrame().culled, 1);
+  mr->offset = {};
+  f = Frame();
+  EXPECT_LT(At(f, kWidth * 3 / 8, kHeight / 2).r, 80) << "a unit box leaves this pixel";
+  mr->scale = 4;  // the renderer's scale alone widens it over that pixel
+  f = Frame();
+  EXPECT_GT(At(f, kWidth * 3 / 8, kHeight / 2).r, 80);
+  // A camera with a subject leaves out a long box whose end meets the line to it, though
+  // its middle lies far from that line.
+  box->transform()->SetLocalPosition({62, 6, 12});
+  mr->scale = 1;
+  box->transform()->SetLocalScale({20, 1, 1});  // reaches from x 52 to 72
+  GameObject* subject = w->CreateGameObject("Animal");
+  subject->transform()->SetPosition({53, 5.4f, 20});
+  camera_->subject = subject->transform();
+  Frame();
+  EXPECT_EQ(render_->lastFrame().cleared, 1);
+}
+
 // An animal's shadow lies on the ground under it, also while it is in the air (a jump): the
 // ground under a deer two units up is darker than the bare ground was. Seen from below, a
 // shadow left at the animal's own height would not show at all.

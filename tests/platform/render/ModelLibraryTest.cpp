@@ -118,6 +118,7 @@ TEST(ModelLibrary, DetailFollowsTheSizeOnTheScreen) {
     const char* name;
     float radius, distance;
     ModelDetail want;
+    float hideBelow = ModelLibrary::kHiddenBelowPixels;
   };
   const Case cases[] = {
       {"near", 2, 10, ModelDetail::Full},                    // 72 px
@@ -126,10 +127,14 @@ TEST(ModelLibrary, DetailFollowsTheSizeOnTheScreen) {
       {"far", 2, 200, ModelDetail::Coarse},                  // 3.6 px
       {"a dot", 0.5f, 400, ModelDetail::Hidden},             // 0.45 px
       {"camera inside", 2, 0, ModelDetail::Full},
+      // A small plant whose recipe hides it below 10 px.
+      {"plant near", 1, 30, ModelDetail::Full, 10},       // 12 px
+      {"plant far off", 1, 40, ModelDetail::Hidden, 10},  // 9 px
+      {"below the least it keeps", 0.5f, 400, ModelDetail::Hidden, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ModelLibrary::DetailFor(c.radius, c.distance, ppu), c.want);
+    EXPECT_EQ(ModelLibrary::DetailFor(c.radius, c.distance, ppu, c.hideBelow), c.want);
   }
   // Twice the pixels (a window twice as high) keeps the full mesh twice as far.
   EXPECT_EQ(ModelLibrary::DetailFor(1, 46, 2 * ppu), ModelDetail::Full);
@@ -229,6 +234,10 @@ TEST(ModelRecipe, MistakesAreLocated) {
       {R"({"animal": {"body": {"length": 1, "height": 0.5, "width": 0.4}}})",
        "animal: 'legs' is missing"},
       {R"({"animal": {)" + animal + R"(, "eyes": 2}})", "animal: unknown key 'eyes'"},
+      {R"({"coat": "#FFFFFF", "hideBelowPixels": 0.5, "parts": []})",
+       "hideBelowPixels: expected a radius in pixels from 1 to 200"},
+      {R"({"animal": {)" + animal + R"(}, "hideBelowPixels": 4})",
+       "hideBelowPixels: only a prop is hidden by its size on the screen"},
       {R"({"animal": {)" + With(animal, R"("style": "plain")", R"("style": "plain", "curl": 200)") +
            "}}",
        "animal.tail.curl: must be 0 to 180 degrees"},
@@ -271,6 +280,13 @@ TEST(ModelRecipe, MistakesAreLocated) {
   EXPECT_EQ(last.bone, model->rig.head);
   EXPECT_EQ(last.r, 255);
   EXPECT_EQ(last.tint, 0);
+  // A prop's size below which it is not drawn reaches its model.
+  ModelRecipe plant;
+  ASSERT_TRUE(ParseModelRecipe(
+      R"({"coat": "#00FF00", "hideBelowPixels": 6, "parts": [{"shape": "box", "centre": [0, 0, 0], "size": [1, 1, 1], "colour": "coat"}]})",
+      "Models/Test.json", plant, error))
+      << error;
+  EXPECT_FLOAT_EQ(BuildModel("Plant", plant, 1)->hideBelowPixels, 6);
 }
 
 // The shapes the recipe asks for are where it puts them, on the bone that carries them.

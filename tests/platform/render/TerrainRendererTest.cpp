@@ -2,9 +2,15 @@
 // look, and tells the renderer when it must be rebuilt.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/TerrainRenderer.h"
+#include "platform/scene/Resources.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -123,6 +129,57 @@ TEST_F(TerrainMesh, TheKeyChangesWithWhatTheMeshIsMadeOf) {
   EXPECT_NE(a, b);
   EXPECT_NE(b, c);
   EXPECT_EQ(c, d);
+}
+
+// Looks of its own, in a folder of their own (each look is read once per run, by name).
+TEST_F(TerrainMesh, PatchesGatherTheShadesAndBadPalettesSayWhere) {
+  testing_support::TempDir dir;
+  const std::string before = Resources::Root();
+  std::filesystem::create_directories(dir.path() / "resources/Terrains");
+  const std::string shades =
+      R"("flat": ["#101010", "#404040", "#707070", "#A0A0A0"], "slope": "#202020",
+         "rock": "#303030")";
+  std::ofstream(dir.path() / "resources/Terrains/Mottled.json")
+      << "{" << shades << R"(, "patches": 20 })";
+  std::ofstream(dir.path() / "resources/Terrains/Speckled.json") << "{" << shades << "}";
+  std::ofstream(dir.path() / "resources/Terrains/NineShades.json")
+      << R"({ "flat": ["#101010", "#101010", "#101010", "#101010", "#101010", "#101010",
+                       "#101010", "#101010", "#101010"], "slope": "#202020", "rock": "#303030" })";
+  std::ofstream(dir.path() / "resources/Terrains/Shrunk.json")
+      << "{" << shades << R"(, "patches": -4 })";
+  Resources::SetRoot(dir.path().string());
+  renderer->minCells = renderer->maxCells = 40;  // 2.5 units a cell
+  // How often a cell's face has the shade of the face beside it, and how many shades show.
+  auto measure = [&](const char* look, std::set<int>& seen) {
+    renderer->look = look;
+    auto v = renderer->BuildMesh();
+    EXPECT_EQ(v.size(), 40u * 40u * 6u);
+    int same = 0, pairs = 0;
+    for (size_t i = 0; i + 6 < v.size(); i += 6) {
+      seen.insert(v[i].r);
+      same += v[i].r == v[i + 3].r;  // the cell's other face
+      same += v[i].r == v[i + 6].r;  // the next cell's first face
+      pairs += 2;
+    }
+    return static_cast<float>(same) / static_cast<float>(pairs);
+  };
+  std::set<int> mottledShades, speckledShades;
+  const float mottled = measure("Mottled", mottledShades);
+  const float speckled = measure("Speckled", speckledShades);
+  EXPECT_GT(mottled, 0.6f);
+  EXPECT_LT(speckled, 0.4f);
+  EXPECT_EQ(mottledShades.size(), 4u);
+  EXPECT_EQ(speckledShades.size(), 4u);
+  EXPECT_FALSE(w.logged("Mottled")) << w.log();
+
+  for (const char* look : {"NineShades", "Shrunk"}) {
+    renderer->look = look;
+    EXPECT_FALSE(renderer->BuildMesh().empty());
+  }
+  EXPECT_TRUE(w.logged("Terrains/NineShades.json: flat: expected a list of two to eight colours"))
+      << w.log();
+  EXPECT_TRUE(w.logged("Terrains/Shrunk.json: patches: expected a size in world units")) << w.log();
+  Resources::SetRoot(before);
 }
 
 TEST(TerrainRendererAlone, WithoutATerrainThereIsNothingToDraw) {

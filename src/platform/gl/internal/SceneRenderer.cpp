@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -295,6 +296,17 @@ void Mix(std::uint64_t& h, const T& v) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
   for (size_t i = 0; i < sizeof(T); ++i)
     h = (h ^ bytes[i]) * 1099511628211ull;
+}
+
+// `v`'s 64-bit words folded into `h` a word at a time: for what every prop adds each frame,
+// where Mix's byte at a time would cost more than the rest of its test.
+template <class T>
+void MixWords(std::uint64_t& h, const T& v) {
+  static_assert(sizeof(T) % sizeof(std::uint64_t) == 0);
+  std::uint64_t words[sizeof(T) / sizeof(std::uint64_t)];
+  std::memcpy(words, &v, sizeof(T));
+  for (std::uint64_t w : words)
+    h = (h ^ w) * 1099511628211ull;
 }
 
 // What a world without a RenderList (nothing to draw) offers.
@@ -775,7 +787,23 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
                                float pixelsPerUnit, bool animals, const Camera* camera) {
   const Frustum frustum(viewProj);
   const bool keepClear = camera && camera->subject;
+  // The line the camera keeps clear, for a quick test of each prop's sphere before its box.
+  Vector3 clearFrom, clearTo;
+  if (keepClear) {
+    clearFrom = camera->transform()->position();
+    clearTo = camera->subject->position() + Vector3{0, camera->subjectLift, 0};
+  }
+  const Vector3 clearLine = clearTo - clearFrom;
+  const float clearLength2 = std::max(clearLine.sqrMagnitude(), 1e-12f);
+  auto nearClearLine = [&](Vector3 centre, float radius) {
+    const float t = Mathf::Clamp01(Vector3::Dot(centre - clearFrom, clearLine) / clearLength2);
+    // The box's test widens it by the subject's radius along each of its axes: at a corner
+    // that reaches up to root 3 times as far.
+    const float reach = radius + camera->subjectRadius * 1.75f;
+    return (clearFrom + clearLine * t - centre).sqrMagnitude() <= reach * reach;
+  };
   draws_.clear();
+  poses_.clear();
   const RenderList* list = world.FindService<RenderList>();
   grounds_.clear();
   for (TerrainRenderer* tr : list ? list->terrains() : kNoTerrains)
@@ -792,21 +820,41 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
                                         "\"; nothing is drawn");
       continue;
     }
+    // Placed as last frame unless the object, a parent or the renderer's fields changed.
     Transform* t = r->transform();
-    Vector3 scale = t->lossyScale() * r->scale;
-    Matrix4 world4 = Matrix4::TRS(t->position(), t->rotation(), scale) *
-                     Matrix4::Translate(r->offset) *
-                     Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
+    ModelRenderer::Placement& at = r->placement();
+    if (!at.valid || t->lastChange() > at.tick || at.model != model || at.scale != r->scale ||
+        at.yaw != r->yaw || at.offset != r->offset) {
+      at.tick = Transform::Clock();
+      at.model = model;
+      at.scale = r->scale;
+      at.yaw = r->yaw;
+      at.offset = r->offset;
+      at.size = t->lossyScale() * r->scale;
+      at.foot = t->position();
+      at.world = Matrix4::TRS(at.foot, t->rotation(), at.size) * Matrix4::Translate(r->offset) *
+                 Matrix4::Rotate(Quaternion::AngleAxis(r->yaw, Vector3::up()));
+      at.centre = at.world.MultiplyPoint3x4((model->boundsMin + model->boundsMax) * 0.5f);
+      at.radius = ((model->boundsMax - model->boundsMin) * 0.5f).magnitude() * MaxAxis(at.size) *
+                  (model->animal ? 1.4f : 1.0f);
+      at.valid = true;
+    }
+    const Vector3 scale = at.size;
+    const Matrix4& world4 = at.world;
     if (animals && !model->animal) {
-      Mix(mapContents_, r->GetInstanceID());
-      Mix(mapContents_, model);
-      Mix(mapContents_, world4);
-      Mix(mapContents_, r->colour);
+      // The placement's tick stands for its matrix: it changes whenever the matrix does.
+      struct {
+        std::uint64_t id, model, tick;
+        Colour colour;
+      } prop{static_cast<std::uint64_t>(r->GetInstanceID()),
+             reinterpret_cast<std::uintptr_t>(model), at.tick, r->colour};
+      MixWords(mapContents_, prop);
     }
 
     // The pose advances even when the model is out of view, so it does not jump on return.
-    PoseAngles angles;
+    int pose = -1;
     if (model->animal) {
+      PoseAngles angles;
       ModelRenderer::PoseState& ps = r->poseState();
       Pose want = r->CurrentPose();
       if (!ps.started) {
@@ -823,23 +871,24 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
       if (ps.sinceChange < blendTime)
         angles = PoseAngles::Blend(ComputePose(*model, ps.previous, ps.cycle), angles,
                                    ps.sinceChange / blendTime);
+      pose = static_cast<int>(poses_.size());
+      poses_.push_back(angles);
     }
 
-    Vector3 centre = (model->boundsMin + model->boundsMax) * 0.5f;
-    float radius = ((model->boundsMax - model->boundsMin) * 0.5f).magnitude() * MaxAxis(scale) *
-                   (model->animal ? 1.4f : 1.0f);
-    const Vector3 worldCentre = world4.MultiplyPoint3x4(centre);
+    const float radius = at.radius;
+    const Vector3 worldCentre = at.centre;
     if (!frustum.SphereVisible(worldCentre, radius)) {
       ++stats_.culled;
       continue;
     }
-    if (keepClear && !model->animal &&
+    if (keepClear && !model->animal && nearClearLine(worldCentre, radius) &&
         camera->HidesSubject(world4, model->boundsMin, model->boundsMax)) {
       ++stats_.cleared;
       continue;
     }
     const float distance = (worldCentre - camPos).magnitude();
-    const ModelDetail detail = ModelLibrary::DetailFor(radius, distance, pixelsPerUnit);
+    const ModelDetail detail =
+        ModelLibrary::DetailFor(radius, distance, pixelsPerUnit, model->hideBelowPixels);
     if (detail == ModelDetail::Hidden) {
       ++stats_.culled;
       continue;
@@ -847,7 +896,7 @@ void SceneRenderer::DrawModels(World& world, float dt, const Matrix4& viewProj, 
     const bool coarse = detail == ModelDetail::Coarse && !model->coarse.empty();
     if (coarse) ++stats_.coarse;
     const std::vector<MeshVertex>& triangles = coarse ? model->coarse : model->vertices;
-    draws_.push_back({r, model, &MeshFor(triangles, true), &triangles, world4, angles,
+    draws_.push_back({r, model, &MeshFor(triangles, true), &triangles, world4, scale, pose,
                       scale.x * scale.y * scale.z < 0, distance});
   }
 
@@ -881,7 +930,7 @@ void SceneRenderer::QueueCopies(bool mainPass) {
     if (d.model->animal && mainPass) {
       // The shadow lies where the animal stands, stretched along its body.
       const Transform* t = d.renderer->transform();
-      const Vector3 scale = t->lossyScale() * d.renderer->scale;
+      const Vector3 scale = d.size;
       const float s = std::max(std::fabs(scale.x), std::fabs(scale.z));
       Vector3 f = t->forward();
       f.y = 0;
@@ -909,12 +958,11 @@ void SceneRenderer::QueueCopies(bool mainPass) {
     if (d.model->bones.size() == 1 && mainPass && !d.model->animal) {
       // A soft round shadow at the foot of a prop standing on the ground (trees, rocks),
       // as wide as most of its footprint; none under the very large (distant peaks).
-      const Transform* t = d.renderer->transform();
-      const Vector3 scale = t->lossyScale() * d.renderer->scale;
+      const Vector3 scale = d.size;
       const Vector3 half = (d.model->boundsMax - d.model->boundsMin) * 0.5f;
       const float radius =
           kPropShadowSpread * std::max(std::fabs(half.x * scale.x), std::fabs(half.z * scale.z));
-      const Vector3 foot = t->position();
+      const Vector3 foot = d.renderer->placement().foot;
       if (radius >= kPropShadowMinRadius && radius <= kPropShadowMaxRadius &&
           HeightAboveGround(foot) < kPropShadowLift) {
         const Matrix4 m = Matrix4::TRS(Vector3{foot.x, foot.y + 0.03f, foot.z},
@@ -940,7 +988,7 @@ void SceneRenderer::QueueCopies(bool mainPass) {
       continue;
     }
     const ModelRenderer* r = d.renderer;
-    BoneMatrices(*d.model, d.angles, bones_);
+    BoneMatrices(*d.model, poses_[static_cast<size_t>(d.pose)], bones_);
     if (capture_ && mainPass) {
       captureBones_.clear();
       for (const Matrix4& b : bones_)

@@ -152,11 +152,13 @@ class SceneRenderer {
     const gl::GpuMesh* mesh;
     const std::vector<MeshVertex>* triangles;  // the mesh's own copy
     Matrix4 world;
-    PoseAngles angles;
+    Vector3 size;  // the object's lossy scale times the renderer's scale
+    int pose;      // an animal's angles in poses_; -1 for a prop
     bool mirrored;
     float distance;
   };
   std::vector<ModelDraw> draws_;
+  std::vector<PoseAngles> poses_;  // the animals' angles this frame
   // The copies of one prop mesh in view, drawn in one call.
   struct InstanceGroup {
     const gl::GpuMesh* mesh;

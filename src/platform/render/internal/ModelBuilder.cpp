@@ -614,6 +614,7 @@ std::unique_ptr<ModelData> BuildModel(const std::string& name, const ModelRecipe
   auto m = std::make_unique<ModelData>();
   m->name = name;
   m->coat = recipe.coat;
+  m->hideBelowPixels = recipe.hideBelowPixels;
   MeshBuilder b;
   b.detail = detail;
   for (const ModelPart& p : recipe.parts)

@@ -287,17 +287,22 @@ bool ReadAnimal(Reader& r, const json& a, AnimalRecipe& s) {
 }
 
 bool ReadRecipe(Reader& r, const json& doc, ModelRecipe& out) {
-  if (!r.OnlyKeys(doc, {"animal", "coat", "parts"}, "")) return false;
+  if (!r.OnlyKeys(doc, {"animal", "coat", "hideBelowPixels", "parts"}, "")) return false;
   auto animal = doc.find("animal");
   out.animal = animal != doc.end();
   if (out.animal) {
     if (doc.find("coat") != doc.end())
       return r.Fail("coat", "an animal's coat is in animal.colours");
+    if (doc.find("hideBelowPixels") != doc.end())
+      return r.Fail("hideBelowPixels", "only a prop is hidden by its size on the screen");
     if (!ReadAnimal(r, *animal, out.build)) return false;
     out.coat = out.build.coat;
   } else {
     if (!ColourField(r, doc, "coat", out.coat, "", true)) return false;
     if (doc.find("parts") == doc.end()) return r.Fail("", "'parts' is missing");
+    if (!r.Number(doc, "hideBelowPixels", out.hideBelowPixels, "")) return false;
+    if (!(out.hideBelowPixels >= 1 && out.hideBelowPixels <= 200))
+      return r.Fail("hideBelowPixels", "expected a radius in pixels from 1 to 200");
   }
   if (!ReadParts(r, doc, out)) return false;
   static const char* const kBones[] = {"Body",  "Neck",  "Head",  "Tail",

@@ -34,9 +34,11 @@
 //   features: "antlers", "curvedHorns", "noseHorns", "trunk", "beard", "mane", "stripes",
 //   "scutes", "spots". "legs" is the ground-to-body-middle length.
 //
-// A prop: a coat colour and a list of parts, each a shape in model space:
+// A prop: a coat colour and a list of parts, each a shape in model space, and optionally
+// "hideBelowPixels": the radius on the screen (pixels, 1 to 200; 1 unless given) below which
+// the prop is not drawn, for small plants that would only speckle the distance:
 //
-//   { "coat": "#2F5A3A", "parts": [
+//   { "coat": "#2F5A3A", "hideBelowPixels": 6, "parts": [
 //       { "shape": "frustum", "from": [0, 0, 0], "to": [0, 1.2, 0], "radius": [0.2, 0.13],
 //         "sides": 6, "caps": true, "colour": "#5B4030" },
 //       { "shape": "ellipsoid", "centre": [0, 1, 0], "radii": [1, 0.5, 1], "slices": 8,
@@ -106,6 +108,7 @@ struct ModelRecipe {
   bool animal = false;
   AnimalRecipe build;             // when animal
   Colour coat = Colour::white();  // a prop's coat (an animal's is build.coat)
+  float hideBelowPixels = 1;      // a prop's smallest radius on the screen to be drawn
   std::vector<ModelPart> parts;   // a prop's shapes, or an animal's extra parts
 };
 
