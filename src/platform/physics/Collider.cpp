@@ -43,9 +43,11 @@ Rigidbody* Collider::attachedRigidbody() const {
   // type comparison finds them, with no list made on the way.
   if (typeid(*this) == typeid(TerrainCollider)) return nullptr;  // terrain is always static
   for (Transform* t = transform(); t; t = t->parent())
-    for (const auto& c : t->gameObject()->components())
-      if (typeid(*c) == typeid(Rigidbody) && c->IsAlive())
+    for (const auto& c : t->gameObject()->components()) {
+      const Component& component = *c;
+      if (typeid(component) == typeid(Rigidbody) && c->IsAlive())
         if (auto* rb = static_cast<Rigidbody*>(c.get()); rb->enabled()) return rb;
+    }
   return nullptr;
 }
 

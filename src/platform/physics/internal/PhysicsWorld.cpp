@@ -722,7 +722,7 @@ struct PhysicsWorld::Impl {
 
     // Adds what `o` overlaps of the trigger to `out`: from the last step's test while
     // neither moved nor changed, else tested exactly now.
-    void Test(btCollisionWorld& world, btCollisionObject& o) {
+    void Test(btCollisionWorld& collisions, btCollisionObject& o) {
       if (!CanMeet(o)) return;
       const ColliderProxy::ObjectState state = StateOf(o);
       auto& memos = self->memos;
@@ -741,7 +741,7 @@ struct PhysicsWorld::Impl {
       memo->seen = step;
       memo->hits.clear();
       filling = static_cast<size_t>(memo - memos.begin());
-      world.contactPairTest(self->object.get(), &o, *this);
+      collisions.contactPairTest(self->object.get(), &o, *this);
     }
 
     // False for an object that can never make a contact with this trigger: a static
