@@ -183,16 +183,16 @@ LevelParts BuildLevel(World& w, GameObject* cam) {
   return parts;
 }
 
-// Every animal side by side at close range, in a pose (to judge the models by eye).
-int Lineup(const std::string& file, const char* pose, float yaw) {
-  World world;
-  auto& render = world.GetService<RenderService>();
+// The stage of the still pictures: a window of width x height pixels drawn with smooth
+// edges, the snow sky, a sun, and a flat 60 x 60 m jungle ground round the origin. False
+// when the window cannot open.
+bool OpenStill(World& world, int width, int height) {
   WindowOptions options;
-  options.width = 1600;
-  options.height = 600;
+  options.width = width;
+  options.height = height;
   options.vsync = false;
   options.samples = WindowOptions::kDefaultSamples;  // a still picture: smooth edges
-  if (!render.Open(options)) return 1;
+  if (!world.GetService<RenderService>().Open(options)) return false;
   world.GetService<RenderSettings>().skybox = "SnowSky";
   GameObject* sun = world.CreateGameObject("Sun");
   sun->transform()->SetEulerAngles({50, -30, 0});
@@ -204,6 +204,14 @@ int Lineup(const std::string& file, const char* pose, float yaw) {
   terrain->heights.assign(25, 0);
   ground->transform()->SetPosition({-30, 0, -30});
   ground->AddComponent<TerrainRenderer>()->look = "Jungle";
+  return true;
+}
+
+// Every animal side by side at close range, in a pose (to judge the models by eye).
+int Lineup(const std::string& file, const char* pose, float yaw) {
+  World world;
+  if (!OpenStill(world, 1600, 600)) return 1;
+  auto& render = world.GetService<RenderService>();
   const char* animals[] = {"Morvak", "Lioness", "Deer",      "Ibex",    "Rhino",
                            "Rabbit", "Zebra",   "Crocodile", "Elephant"};
   float x = -11;
@@ -248,24 +256,8 @@ int Closeup(const std::string& file, const std::string& name, const std::string&
     return 1;
   }
   World world;
+  if (!OpenStill(world, 1280, 720)) return 1;
   auto& render = world.GetService<RenderService>();
-  WindowOptions options;
-  options.width = 1280;
-  options.height = 720;
-  options.vsync = false;
-  options.samples = WindowOptions::kDefaultSamples;  // a still picture: smooth edges
-  if (!render.Open(options)) return 1;
-  world.GetService<RenderSettings>().skybox = "SnowSky";
-  GameObject* sun = world.CreateGameObject("Sun");
-  sun->transform()->SetEulerAngles({50, -30, 0});
-  sun->AddComponent<Light>();
-  GameObject* ground = world.CreateGameObject("Ground");
-  auto* terrain = ground->AddComponent<Terrain>();
-  terrain->size = {60, 1, 60};
-  terrain->resolution = 5;
-  terrain->heights.assign(25, 0);
-  ground->transform()->SetPosition({-30, 0, -30});
-  ground->AddComponent<TerrainRenderer>()->look = "Jungle";
   GameObject* g = world.CreateGameObject(name);
   auto* mr = g->AddComponent<ModelRenderer>();
   mr->model = name;
