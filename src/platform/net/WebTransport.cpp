@@ -1,6 +1,5 @@
 // The desktop's transport for web requests: libcurl's multi interface on a network thread.
 #include <curl/curl.h>  // the transfers
-#include <dlfcn.h>      // libcurl is loaded by the first request
 
 #include <mutex>
 #include <string>
@@ -26,10 +25,9 @@ struct WebRequest::Ended {
 
 namespace {
 
-// libcurl's entry points, from the library loaded by the first request rather than with the
-// program: it and the twenty-odd libraries it needs (TLS, Kerberos, LDAP, SSH, ...) would
-// otherwise be mapped and relocated before main, on the way to the first frame, in a game
-// that may never go online in a run.
+// libcurl's entry points, reached through one table. The library is linked in: loading it
+// with the first request took that frame 10 ms and more (mapping it and its TLS libraries,
+// then their set-up), and the frame never waits on the network.
 struct CurlLibrary {
   decltype(&::curl_global_init) global_init = nullptr;
   decltype(&::curl_easy_init) easy_init = nullptr;
@@ -51,41 +49,13 @@ struct CurlLibrary {
   std::string error;  // why it could not be loaded; empty when it was
 };
 
-constexpr const char* kCurlLibrary = "libcurl.so.4";
-
-template <class F>
-void Find(void* lib, const char* name, F& out, std::string& error) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  if (!out && error.empty()) error = std::string(kCurlLibrary) + " has no " + name;
-}
-
 CurlLibrary LoadCurl() {
-  CurlLibrary c;
-  // Kept loaded for the rest of the run.
-  void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* why = dlerror();
-    c.error = std::string("libcurl cannot be loaded (") + (why ? why : kCurlLibrary) + ")";
-    return c;
-  }
-  Find(lib, "curl_global_init", c.global_init, c.error);
-  Find(lib, "curl_easy_init", c.easy_init, c.error);
-  Find(lib, "curl_easy_cleanup", c.easy_cleanup, c.error);
-  Find(lib, "curl_easy_setopt", c.easy_setopt, c.error);
-  Find(lib, "curl_easy_getinfo", c.easy_getinfo, c.error);
-  Find(lib, "curl_easy_strerror", c.easy_strerror, c.error);
-  Find(lib, "curl_multi_init", c.multi_init, c.error);
-  Find(lib, "curl_multi_cleanup", c.multi_cleanup, c.error);
-  Find(lib, "curl_multi_add_handle", c.multi_add_handle, c.error);
-  Find(lib, "curl_multi_remove_handle", c.multi_remove_handle, c.error);
-  Find(lib, "curl_multi_perform", c.multi_perform, c.error);
-  Find(lib, "curl_multi_info_read", c.multi_info_read, c.error);
-  Find(lib, "curl_multi_poll", c.multi_poll, c.error);
-  Find(lib, "curl_multi_wakeup", c.multi_wakeup, c.error);
-  Find(lib, "curl_share_init", c.share_init, c.error);
-  Find(lib, "curl_share_cleanup", c.share_cleanup, c.error);
-  Find(lib, "curl_share_setopt", c.share_setopt, c.error);
-  return c;
+  return {&::curl_global_init,         &::curl_easy_init,     &::curl_easy_cleanup,
+          &::curl_easy_setopt,         &::curl_easy_getinfo,  &::curl_easy_strerror,
+          &::curl_multi_init,          &::curl_multi_cleanup, &::curl_multi_add_handle,
+          &::curl_multi_remove_handle, &::curl_multi_perform, &::curl_multi_info_read,
+          &::curl_multi_poll,          &::curl_multi_wakeup,  &::curl_share_init,
+          &::curl_share_cleanup,       &::curl_share_setopt,  {}};
 }
 
 // Loaded once, by the first caller (thread-safe).
