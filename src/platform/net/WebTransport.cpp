@@ -25,45 +25,6 @@ struct WebRequest::Ended {
 
 namespace {
 
-// libcurl's entry points, reached through one table. The library is linked in: loading it
-// with the first request took that frame 10 ms and more (mapping it and its TLS libraries,
-// then their set-up), and the frame never waits on the network.
-struct CurlLibrary {
-  decltype(&::curl_global_init) global_init = nullptr;
-  decltype(&::curl_easy_init) easy_init = nullptr;
-  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-  decltype(&::curl_multi_init) multi_init = nullptr;
-  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
-  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-  decltype(&::curl_multi_perform) multi_perform = nullptr;
-  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
-  decltype(&::curl_multi_poll) multi_poll = nullptr;
-  decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
-  decltype(&::curl_share_init) share_init = nullptr;
-  decltype(&::curl_share_cleanup) share_cleanup = nullptr;
-  decltype(&::curl_share_setopt) share_setopt = nullptr;
-  std::string error;  // why it could not be loaded; empty when it was
-};
-
-CurlLibrary LoadCurl() {
-  return {&::curl_global_init,         &::curl_easy_init,     &::curl_easy_cleanup,
-          &::curl_easy_setopt,         &::curl_easy_getinfo,  &::curl_easy_strerror,
-          &::curl_multi_init,          &::curl_multi_cleanup, &::curl_multi_add_handle,
-          &::curl_multi_remove_handle, &::curl_multi_perform, &::curl_multi_info_read,
-          &::curl_multi_poll,          &::curl_multi_wakeup,  &::curl_share_init,
-          &::curl_share_cleanup,       &::curl_share_setopt,  {}};
-}
-
-// Loaded once, by the first caller (thread-safe).
-const CurlLibrary& Curl() {
-  static const CurlLibrary c = LoadCurl();
-  return c;
-}
-
 // One transfer on the network thread: the easy handle and what it has received. Only that
 // thread touches it once it has been handed over.
 struct Transfer {
@@ -75,7 +36,7 @@ struct Transfer {
   char error[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy) Curl().easy_cleanup(easy);
+    if (easy) curl_easy_cleanup(easy);
   }
   static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
@@ -115,14 +76,13 @@ struct WebCore {
   std::thread thread;
 
   WebCore() {
-    if (!Curl().error.empty()) return;  // every request fails, saying why
     static std::once_flag once;
-    std::call_once(once, [] { Curl().global_init(CURL_GLOBAL_DEFAULT); });
-    multi = Curl().multi_init();
-    share = Curl().share_init();
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi = curl_multi_init();
+    share = curl_share_init();
     if (share) {
-      Curl().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-      Curl().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+      curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+      curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
     if (multi) thread = std::thread([this] { Run(); });
   }
@@ -137,12 +97,12 @@ struct WebCore {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
       }
-      Curl().multi_wakeup(multi);
+      curl_multi_wakeup(multi);
       thread.join();
     }
     toStart.clear();
-    if (multi) Curl().multi_cleanup(multi);
-    if (share) Curl().share_cleanup(share);
+    if (multi) curl_multi_cleanup(multi);
+    if (share) curl_share_cleanup(share);
   }
 
   // Main thread: hands a set-up transfer to the network thread.
@@ -154,7 +114,7 @@ struct WebCore {
       std::lock_guard<std::mutex> lock(mutex);
       toStart.push_back(std::move(transfer));
     }
-    Curl().multi_wakeup(multi);
+    curl_multi_wakeup(multi);
     return id;
   }
   // Main thread: ends a transfer in flight; its end is never reported.
@@ -164,7 +124,7 @@ struct WebCore {
       std::lock_guard<std::mutex> lock(mutex);
       toCancel.push_back(id);
     }
-    Curl().multi_wakeup(multi);
+    curl_multi_wakeup(multi);
   }
   // Main thread, once a frame: finishes the requests that ended. Never waits on the network
   // thread beyond taking the list from it.
@@ -200,8 +160,8 @@ struct WebCore {
         cancelling.swap(toCancel);
       }
       for (auto& t : starting) {
-        if (share) Curl().easy_setopt(t->easy, CURLOPT_SHARE, share);
-        if (Curl().multi_add_handle(multi, t->easy) != CURLM_OK) {
+        if (share) curl_easy_setopt(t->easy, CURLOPT_SHARE, share);
+        if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
           Report(*t, CURLE_FAILED_INIT);
           continue;
         }
@@ -211,35 +171,35 @@ struct WebCore {
       for (std::uint64_t id : cancelling)
         for (auto it = running.begin(); it != running.end(); ++it)
           if (it->second->id == id) {
-            Curl().multi_remove_handle(multi, it->first);
+            curl_multi_remove_handle(multi, it->first);
             running.erase(it);
             break;
           }
       int still = 0;
-      Curl().multi_perform(multi, &still);
+      curl_multi_perform(multi, &still);
       int left = 0;
-      while (CURLMsg* msg = Curl().multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         const auto it = running.find(msg->easy_handle);
         if (it == running.end()) continue;
         const CURLcode code = msg->data.result;  // read before the handle goes
-        Curl().multi_remove_handle(multi, it->first);
+        curl_multi_remove_handle(multi, it->first);
         Report(*it->second, code);
         running.erase(it);
       }
       // Sleeps until a socket is ready, libcurl's own timer is due, or the main thread wakes
       // it with new work; the bound is a safety net only.
-      Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& [easy, t] : running)
-      Curl().multi_remove_handle(multi, easy);
+      curl_multi_remove_handle(multi, easy);
   }
 
   void Report(Transfer& t, CURLcode code) {
     WebRequest::Ended e;
     e.transfer = t.id;
     e.curlCode = code;
-    Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &e.responseCode);
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &e.responseCode);
     e.overLimit = t.overLimit;
     e.body = std::move(t.body);
     e.detail = t.error[0] ? std::string(t.error) : std::string();
@@ -254,43 +214,39 @@ void WebRequest::SetTrustedCertificates(const std::string& pemFile) {
 }
 
 std::uint64_t WebRequest::StartTransfer(WebCore& core, long timeoutMs, std::string& why) {
-  if (!Curl().error.empty()) {
-    why = Curl().error;
-    return 0;
-  }
   auto transfer = std::make_unique<Transfer>();
-  transfer->easy = Curl().easy_init();
+  transfer->easy = curl_easy_init();
   transfer->maxBytes = maxResponseBytes;
   CURL* easy = transfer->easy;
   if (!core.multi || !core.thread.joinable() || !easy) {
     why = "the transfer could not be set up";
     return 0;
   }
-  Curl().easy_setopt(easy, CURLOPT_URL, url_.c_str());
-  Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
   // Certificates and host names are checked; these are libcurl's defaults, set here so
   // that no later edit turns them off by accident.
-  Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // time limits without SIGALRM
-  Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-  Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
-  Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
-  Curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-  Curl().easy_setopt(easy, CURLOPT_USERAGENT, "Morvak/" MORVAK_VERSION);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // time limits without SIGALRM
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Morvak/" MORVAK_VERSION);
 #if LIBCURL_VERSION_NUM >= 0x075700
   // The parsed trust store is kept by the multi handle for a day: loaded once, not per
   // connection.
-  Curl().easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 86400L);
+  curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 86400L);
 #endif
   {
     std::lock_guard<std::mutex> lock(g_trustMutex);
-    if (!g_trustFile.empty()) Curl().easy_setopt(easy, CURLOPT_CAINFO, g_trustFile.c_str());
+    if (!g_trustFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, g_trustFile.c_str());
   }
   return core.Start(std::move(transfer), shared_from_this());
 }
@@ -313,7 +269,7 @@ void WebRequest::Finish(Ended& ended) {
     result_ = Result::Success;
     return;
   }
-  const std::string detail = !ended.detail.empty() ? ended.detail : Curl().easy_strerror(code);
+  const std::string detail = !ended.detail.empty() ? ended.detail : curl_easy_strerror(code);
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       Fail(Result::ConnectionError, where + "no answer within the time limit (" + detail + ")");
