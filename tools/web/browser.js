@@ -72,4 +72,20 @@ async function startSite(site) {
   return { server, base: "http://127.0.0.1:" + server.address().port + "/" };
 }
 
-module.exports = { launch, parseSize, openGame, waitForExit, startSite };
+// The options of the scenario players: --site DIR, --size WxH[@RATIO], --timeout SECONDS and,
+// where `touch` is given, --touch; the rest are scenario files (at least one).
+function parseScenarioOptions(argv, defaults) {
+  const o = { site: "build-web", ...defaults, size: parseSize(defaults.size), files: [] };
+  for (let i = 0; i < argv.length; ++i) {
+    const a = argv[i];
+    if (a === "--site") o.site = argv[++i];
+    else if (a === "--touch" && "touch" in defaults) o.touch = true;
+    else if (a === "--size") o.size = parseSize(argv[++i]);
+    else if (a === "--timeout") o.timeout = parseFloat(argv[++i]);
+    else o.files.push(a);
+  }
+  if (!o.files.length) throw new Error("no scenario file given");
+  return o;
+}
+
+module.exports = { launch, parseSize, parseScenarioOptions, openGame, waitForExit, startSite };

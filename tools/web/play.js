@@ -4,21 +4,11 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { launch, parseSize, openGame, waitForExit, startSite } = require("./browser");
+const { launch, parseScenarioOptions, openGame, waitForExit, startSite } = require("./browser");
 
 async function main() {
-  const argv = process.argv.slice(2);
-  let site = "build-web", touch = false, size = parseSize("915x412@1"), timeout = 900;
-  const files = [];
-  for (let i = 0; i < argv.length; ++i) {
-    const a = argv[i];
-    if (a === "--site") site = argv[++i];
-    else if (a === "--touch") touch = true;
-    else if (a === "--size") size = parseSize(argv[++i]);
-    else if (a === "--timeout") timeout = parseFloat(argv[++i]);
-    else files.push(a);
-  }
-  if (!files.length) throw new Error("no scenario file given");
+  const { site, touch, size, timeout, files } = parseScenarioOptions(process.argv.slice(2), {
+    touch: false, size: "915x412@1", timeout: 900 });
   const { server, base } = await startSite(site);
   const browser = await launch();
   let failed = 0;

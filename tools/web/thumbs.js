@@ -6,7 +6,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { launch, parseSize, openGame, waitForExit, startSite } = require("./browser");
+const { launch, parseScenarioOptions, openGame, waitForExit, startSite } = require("./browser");
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -88,17 +88,8 @@ async function fingers(page, lines) {
 }
 
 async function main() {
-  const argv = process.argv.slice(2);
-  let site = "build-web", size = parseSize("915x412@3"), timeout = 600;
-  const files = [];
-  for (let i = 0; i < argv.length; ++i) {
-    const a = argv[i];
-    if (a === "--site") site = argv[++i];
-    else if (a === "--size") size = parseSize(argv[++i]);
-    else if (a === "--timeout") timeout = parseFloat(argv[++i]);
-    else files.push(a);
-  }
-  if (!files.length) throw new Error("no scenario file given");
+  const { site, size, timeout, files } = parseScenarioOptions(process.argv.slice(2), {
+    size: "915x412@3", timeout: 600 });
   const { server, base } = await startSite(site);
   const browser = await launch();
   let failed = 0;
