@@ -39,6 +39,10 @@ class SceneProvider {
   // Creates the scene's objects in `world` (inside a batch). False on a load error, which
   // the provider has logged.
   virtual bool LoadInto(World& world, const std::string& name) = 0;
+  // A hint that `name` is the next scene to load: a provider may read it off the main
+  // thread meanwhile (while the window opens), to be taken by the next LoadInto of it. The
+  // result of that LoadInto is the same as without the hint.
+  virtual void ReadAhead(const std::string& name) { (void)name; }
 };
 
 // The progress of an asynchronous scene load.
