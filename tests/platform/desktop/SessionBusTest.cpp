@@ -118,6 +118,7 @@ TEST(SessionBusTest, NoBusConfiguredStartsNoAutolaunchAndLeavesTheEnvironment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    fs::remove(mark);
     ScopedEnv display("DISPLAY", x.display), driver("SDL_VIDEODRIVER", std::nullopt),
         wayland("WAYLAND_DISPLAY", std::nullopt),
         runtime("XDG_RUNTIME_DIR", (dir / "runtime").string()),
