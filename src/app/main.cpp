@@ -248,7 +248,8 @@ int main(int argc, char** argv) {
   // context are made (the driver's loading takes most of that time); the scene is built
   // from it once the window is open.
   if (rendering && cl.script.empty()) {
-    world.sceneProvider()->ReadAhead(FirstScene(world, cl));
+    world.sceneProvider()->ReadAhead(FirstScene(world, cl),
+                                     {static_cast<float>(cl.width), static_cast<float>(cl.height)});
     StartupTrace::Mark("first scene's file being read on a thread");
   }
   if (rendering && !OpenWindow(world, cl)) return 1;
