@@ -110,9 +110,10 @@ float CanvasScale(const scene_detail::ComponentNode& canvas, Vector2 screen) {
 void LabelsOf(const scene_detail::ObjectNode& node, Vector2 screen, float scale,
               std::vector<SceneLoader::LabelAhead>& out) {
   if (node.active == false || node.IsInstance()) return;
+  // The outer canvas counts; a text follows the scales between it and itself.
+  if (scale != 0 && node.scale) scale *= std::fabs(node.scale->y);
   for (const scene_detail::ComponentNode& c : node.components)
-    if (c.type == "Canvas" && scale == 0) scale = CanvasScale(c, screen);  // the outer one counts
-  if (scale != 0 && node.scale) scale *= std::fabs(node.scale->y);  // a text follows its scales
+    if (c.type == "Canvas" && scale == 0) scale = CanvasScale(c, screen);
   for (const scene_detail::ComponentNode& c : node.components) {
     if (c.type != "Text" || scale == 0) continue;
     SceneLoader::LabelAhead label;
@@ -142,6 +143,7 @@ void MakeLabelsAhead(const ReadScene& read, Vector2 screen) {
   try {
     hook(labels);
   } catch (...) {
+    // Out of memory, say: the draw bakes what it needs then, and says so if it cannot.
   }
 }
 

@@ -30,7 +30,7 @@ void Record(const std::vector<SceneLoader::LabelAhead>& labels) {
 
 const char* kTitle = R"({ "objects": [
   { "name": "Loose", "components": [ { "type": "Text", "text": "not under a canvas" } ] },
-  { "name": "Canvas",
+  { "name": "Canvas", "scale": [3, 3, 1],
     "components": [ { "type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5 } ],
     "children": [
       { "name": "Title", "components": [ { "type": "Text", "text": "MORVAK", "fontSize": 96 } ] },
@@ -99,7 +99,8 @@ TEST_F(LabelsAheadTest, ActiveTextsUnderACanvasAtTheirScreenSize) {
     EXPECT_EQ(labels[0].text, "MORVAK");
     EXPECT_EQ(labels[0].font, "");
     EXPECT_NEAR(labels[0].pixelSize, 96 * c.scale, 1e-3);
-    // A text follows the scales between its canvas and itself; the default size is 14.
+    // A text follows the scales between its canvas and itself (not the canvas's own); the
+    // default size is 14.
     EXPECT_EQ(labels[1].text, "Caf\u00e9");
     EXPECT_EQ(labels[1].font, "Fonts/Main");
     EXPECT_NEAR(labels[1].pixelSize, 14 * 2 * c.scale, 1e-3);
