@@ -201,7 +201,9 @@ void FontAtlas::BakeAhead(const std::string& ttfPath, const std::vector<TextAhea
   if (!ReadFile(ttfPath, ttf) ||
       !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
     return;
-  for (const auto& [size, full] : wanted) {
+  for (const auto& step : wanted) {
+    const int size = step.first;
+    const bool full = step.second;
     {
       BakedAhead& ahead = Ahead();
       std::lock_guard<std::mutex> lock(ahead.mutex);
