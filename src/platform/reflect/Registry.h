@@ -130,7 +130,8 @@ class ClassBuilder {
   // A rule for the field registered last, checked at load (see FieldInfo::check): `good`
   // tells whether a value is acceptable and `rule` says what is wanted ("above 0").
   template <class F, class C>
-  MORVAK_REGISTRATION ClassBuilder& Require(F C::*member, bool (*good)(const F&), std::string rule) {
+  MORVAK_REGISTRATION ClassBuilder& Require(F C::*member, bool (*good)(const F&),
+                                            std::string rule) {
     static_assert(std::is_base_of_v<C, T>);
     if (info_.fields.empty()) return *this;
     info_.fields.back().check = [member, good, rule](const Component& c) -> std::string {
@@ -163,7 +164,8 @@ class ClassBuilder {
 
   // A field reached through a getter and a setter (engine properties such as "enabled").
   template <class F, class G, class S>
-  MORVAK_REGISTRATION ClassBuilder& Property(std::string name, F (G::*getter)() const, void (S::*setter)(F)) {
+  MORVAK_REGISTRATION ClassBuilder& Property(std::string name, F (G::*getter)() const,
+                                             void (S::*setter)(F)) {
     static_assert(std::is_base_of_v<G, T> && std::is_base_of_v<S, T>);
     FieldInfo f;
     f.name = std::move(name);

@@ -379,7 +379,8 @@ class Parser {
         }
       }
     }
-    if (auto it = j.find("placements"); it != j.end() && !instance) ReadPlacements(*it, node, depth);
+    if (auto it = j.find("placements"); it != j.end() && !instance)
+      ReadPlacements(*it, node, depth);
   }
 
   // "placements": many copies of models under one object, written compactly:
@@ -397,8 +398,7 @@ class Parser {
       return;
     }
     for (auto it = j.begin(); it != j.end(); ++it)
-      if (std::find(kPlacementKeys.begin(), kPlacementKeys.end(), it.key()) ==
-          kPlacementKeys.end())
+      if (std::find(kPlacementKeys.begin(), kPlacementKeys.end(), it.key()) == kPlacementKeys.end())
         Fail(at + ": unknown key " + Quoted(it.key()) + Hint(it.key(), kPlacementKeys));
     const ClassInfo* renderer = Registry::Get().Find("ModelRenderer");
     if (!renderer) {
@@ -473,8 +473,8 @@ class Parser {
       ObjectNode& child = node.children.emplace_back();
       child.name = prefix.value_or(model) + std::to_string(r + 1);
       child.path = prefixPath + *child.name;
-      child.position = Vector3{static_cast<float>(v[1]), static_cast<float>(v[2]),
-                               static_cast<float>(v[3])};
+      child.position =
+          Vector3{static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
       child.rotation = Vector3{0, static_cast<float>(v[4]), 0};
       ComponentNode& c = child.components.emplace_back();
       c.type = renderer->name;
