@@ -196,7 +196,7 @@ TEST_F(LevelScene, TheJunglesGrowthIsTheSameObjectsAsWhenWrittenOut) {
     EXPECT_EQ(q.z, want.z);
     EXPECT_EQ(q.w, want.w);
     EXPECT_EQ(g->transform()->localScale(), (platform::Vector3{1, 1, 1}));
-    EXPECT_EQ(g->GetComponents<platform::Component>().size(), 1u);
+    EXPECT_EQ(g->components().size(), 2u);
     auto* m = g->GetComponent<platform::ModelRenderer>();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->model, c.model);

@@ -61,7 +61,7 @@ std::vector<std::string> Describe(World& world) {
                        std::to_string(q.y) + "," + std::to_string(q.z) + "," + std::to_string(q.w) +
                        " sized " + std::to_string(s.x) + "," + std::to_string(s.y) + "," +
                        std::to_string(s.z) + " tag " + g->tag + (g->activeSelf() ? " on" : " off") +
-                       ", " + std::to_string(g->GetComponents<Component>().size()) + " components";
+                       ", " + std::to_string(g->components().size()) + " components";
     if (auto* m = g->GetComponent<ModelRenderer>())
       line += ": " + m->model + " x" + std::to_string(m->scale) + " colour " +
               std::to_string(m->colour.r) + "," + std::to_string(m->colour.g) + "," +
