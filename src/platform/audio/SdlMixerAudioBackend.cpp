@@ -40,8 +40,9 @@ std::mutex& DecodeLock() {
 }
 
 void RunDecode(Decode& d) {
+  std::unique_lock<std::mutex> lock(DecodeLock());
+  // Cancelled by the device's closing, while it waited for the decodes before it.
   if (!d.cancelled.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> lock(DecodeLock());
     if (SDL_RWops* rw = SDL_RWFromConstMem(d.bytes.data(), static_cast<int>(d.bytes.size()))) {
       // Closed here, not by the mixer: SDL_mixer 2.6 leaks the stream of a file it cannot
       // recognise when asked to free it.
@@ -50,6 +51,7 @@ void RunDecode(Decode& d) {
     }
     if (!d.chunk) d.error = Mix_GetError();  // SDL keeps the error per thread
   }
+  lock.unlock();
   d.bytes = {};
   d.done.store(true, std::memory_order_release);
 }
