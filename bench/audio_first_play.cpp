@@ -1,0 +1,92 @@
+// The first play of each of the game's longer clips on the SDL2_mixer backend (dummy driver):
+// the main thread's time in Play (what the frame that asks pays; the clip's decode used to
+// be paid here) and the time from the ask until the clip sounds (its decode, off the frame).
+// Each run plays a freshly loaded clip on a freshly opened device. Prints the median of each,
+// in milliseconds, with CPU time beside the wall time (the main thread's for the ask, every
+// thread's for the wait: mostly the decode), which a busy machine stretches less.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SdlMixerAudioBackend.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Resources.h"
+
+using namespace platform;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 21;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+double ThreadCpuMs() {
+  return CpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+double ProcessCpuMs() {
+  return CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+}  // namespace
+
+int main() {
+  Debug::SetEcho(true);
+  Resources::SetRoot(MORVAK_SOURCE_ASSETS);
+  const char* clips[] = {"Music/Level", "SFX/jungle1", "SFX/Attack/0"};
+  for (const char* path : clips) {
+    std::vector<double> askWall, askCpu, untilHeard, heardCpu;
+    for (int run = 0; run < kRuns; ++run) {
+      SdlMixerAudioBackend mixer;
+      std::string error;
+      if (!mixer.Open(error, "dummy")) {
+        std::fprintf(stderr, "bench_audio_first_play: %s\n", error.c_str());
+        return 1;
+      }
+      mixer.SetEffectPatience(60);
+      auto clip =
+          AudioClip::LoadFile(Resources::Root() + "/resources/" + path + ".ogg", path, error);
+      if (!clip) {
+        std::fprintf(stderr, "bench_audio_first_play: %s\n", error.c_str());
+        return 1;
+      }
+      PlayRequest r;
+      r.sourceId = 1;
+      r.clip = clip.get();
+      r.loop = true;
+      const double process0 = ProcessCpuMs();
+      const double cpu0 = ThreadCpuMs();
+      const Clock::time_point t0 = Clock::now();
+      mixer.Play(r);
+      const Clock::time_point t1 = Clock::now();
+      askCpu.push_back(ThreadCpuMs() - cpu0);
+      askWall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      while (!mixer.IsChannelPlaying(1)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        mixer.Update();
+      }
+      untilHeard.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      heardCpu.push_back(ProcessCpuMs() - process0);
+    }
+    std::printf(
+        "%-14s Play on the main thread: %.3f ms (CPU %.3f ms); asked to heard: %.2f ms (CPU of "
+        "every thread %.2f ms)\n",
+        path, Median(askWall), Median(askCpu), Median(untilHeard), Median(heardCpu));
+  }
+  return 0;
+}
