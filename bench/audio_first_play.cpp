@@ -2,8 +2,9 @@
 // the main thread's time in Play (what the frame that asks pays; the clip's decode used to
 // be paid here) and the time from the ask until the clip sounds (its decode, off the frame).
 // Each run plays a freshly loaded clip on a freshly opened device. Prints the median of each,
-// in milliseconds, with CPU time beside the wall time (the main thread's for the ask, every
-// thread's for the wait: mostly the decode), which a busy machine stretches less.
+// in milliseconds (the usual "name: value unit (target <= value unit)" lines), with CPU time beside
+// the wall time (the main thread's for the ask, every thread's for the wait: mostly the decode),
+// which a busy machine stretches less.
 #include <time.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SdlMixerAudioBackend.h"
 #include "platform/core/Log.h"
@@ -45,11 +47,26 @@ double ProcessCpuMs() {
 
 }  // namespace
 
+// A name for the printed lines: "Music/Level" -> "Music_Level".
+std::string Stem(const char* path) {
+  std::string s = path;
+  std::replace(s.begin(), s.end(), '/', '_');
+  return s;
+}
+
 int main() {
   Debug::SetEcho(true);
   Resources::SetRoot(MORVAK_SOURCE_ASSETS);
-  const char* clips[] = {"Music/Level", "SFX/jungle1", "SFX/Attack/0"};
-  for (const char* path : clips) {
+  struct Clip {
+    const char* path;
+    bool loop;
+  };
+  // The effect must sound within its patience (SdlMixerAudioBackend::kEffectPatience, else it
+  // is dropped); music and ambiences may take longer but should start within a second.
+  const Clip clips[] = {{"Music/Level", true}, {"SFX/jungle1", true}, {"SFX/Attack/0", false}};
+  bool ok = true;
+  for (const Clip& c : clips) {
+    const char* path = c.path;
     std::vector<double> askWall, askCpu, untilHeard, heardCpu;
     for (int run = 0; run < kRuns; ++run) {
       SdlMixerAudioBackend mixer;
@@ -68,7 +85,7 @@ int main() {
       PlayRequest r;
       r.sourceId = 1;
       r.clip = clip.get();
-      r.loop = true;
+      r.loop = c.loop;
       const double process0 = ProcessCpuMs();
       const double cpu0 = ThreadCpuMs();
       const Clock::time_point t0 = Clock::now();
@@ -83,10 +100,15 @@ int main() {
       untilHeard.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       heardCpu.push_back(ProcessCpuMs() - process0);
     }
-    std::printf(
-        "%-14s Play on the main thread: %.3f ms (CPU %.3f ms); asked to heard: %.2f ms (CPU of "
-        "every thread %.2f ms)\n",
-        path, Median(askWall), Median(askCpu), Median(untilHeard), Median(heardCpu));
+    const std::string stem = "audio_first_play_" + Stem(path);
+    const double heardTarget = c.loop ? 1000 : SdlMixerAudioBackend::kEffectPatience * 1000;
+    const double ask = Median(askWall), heard = Median(untilHeard);
+    bench::Print((stem + "_main_thread").c_str(), ask, "ms", 1);
+    bench::Print((stem + "_main_thread_cpu").c_str(), Median(askCpu), "ms", 1);
+    bench::Print((stem + "_until_heard").c_str(), heard, "ms", heardTarget);
+    bench::Print((stem + "_until_heard_cpu_all_threads").c_str(), Median(heardCpu), "ms",
+                 heardTarget);
+    ok = ok && ask <= 1 && heard <= heardTarget;
   }
-  return 0;
+  return ok ? 0 : 1;
 }
