@@ -329,7 +329,7 @@ TEST_P(FrameRate, TheSameDragTurnsTheSameAngle) {
 INSTANTIATE_TEST_SUITE_P(Cases, FrameRate,
                          ::testing::Values(FrameRateRow{"SixtyFramesASecond", 1.0f / 60, 6},
                                            FrameRateRow{"ThirtyFramesASecond", 1.0f / 30, 3},
-                                           FrameRateRow{"UnevenSlowFrames", 0.05f, 7},
+                                           FrameRateRow{"TwentyFramesASecond", 0.05f, 7},
                                            FrameRateRow{"OneLongFrame", 0.5f, 1}),
                          [](const auto& p) { return std::string(p.param.name); });
 
