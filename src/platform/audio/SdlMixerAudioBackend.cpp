@@ -52,6 +52,9 @@ void RunDecode(Decode& d) {
     if (!d.chunk) d.error = Mix_GetError();  // SDL keeps the error per thread
   }
   lock.unlock();
+  // SDL keeps what it stores per thread (the error text) until told to let it go; a task's
+  // thread ends without SDL knowing. Not in the browser: the task runs on the main thread.
+  if (tasks::Threaded()) SDL_TLSCleanup();
   d.bytes = {};
   d.done.store(true, std::memory_order_release);
 }
