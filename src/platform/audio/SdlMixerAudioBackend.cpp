@@ -96,10 +96,11 @@ struct SdlMixerAudioBackend::Impl {
     return channel >= 0 && channel < static_cast<int>(channels.size()) &&
            channels[channel].sourceId == sourceId;
   }
-  // The clip's chunk entry, its decode started on first sight.
-  Chunk& Request(const AudioClip& clip) {
+  // The clip's chunk entry, its decode started on first sight (`started` tells).
+  Chunk& Request(const AudioClip& clip, bool* started = nullptr) {
     auto [it, added] = chunks.try_emplace(clip.GetInstanceID());
     Chunk& c = it->second;
+    if (started) *started = added;
     if (!added) return c;
     c.name = "AudioClip \"" + clip.path + "\"" + (clip.file.empty() ? "" : " (" + clip.file + ")");
     auto d = std::make_shared<Decode>();
@@ -228,7 +229,8 @@ void SdlMixerAudioBackend::Close() {
 
 void SdlMixerAudioBackend::Play(const PlayRequest& r) {
   if (!open_ || !r.clip || r.clip->fileData.empty()) return;  // silent clips have no data
-  Impl::Chunk& c = impl_->Request(*r.clip);
+  bool started = false;
+  Impl::Chunk& c = impl_->Request(*r.clip, &started);
   if (!r.oneShot) {
     // The source's new clip cuts off the one it plays, or the one it waits for, at once.
     auto it = impl_->mainChannel.find(r.sourceId);
@@ -238,7 +240,9 @@ void SdlMixerAudioBackend::Play(const PlayRequest& r) {
     }
     impl_->DropWaiting(r.sourceId, true);
   }
-  if (!impl_->Ready(c)) {
+  // A decode begun just now is taken in by Update, later in the same frame at the soonest,
+  // whatever the decoding thread's speed.
+  if (started || !impl_->Ready(c)) {
     Impl::Waiting w;
     w.request = r;
     w.request.clip = nullptr;
