@@ -705,12 +705,13 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
                    "\": no Terrain on its object; nothing is drawn");
       continue;
     }
-    if (mainPass_) {
-      Mix(mapContents_, tr->GetInstanceID());
-      Mix(mapContents_, std::hash<std::string>{}(key));
-    }
     TerrainMesh& tm = terrains_[tr->GetInstanceID()];
     tm.used = true;
+    if (tm.key != key) tm.keyHash = std::hash<std::string>{}(key);
+    if (mainPass_) {
+      Mix(mapContents_, tr->GetInstanceID());
+      Mix(mapContents_, tm.keyHash);
+    }
     if (tm.key != key || !tm.mesh.vao) {
       gl::Free(tm.mesh);
       std::vector<Vector3> lo, hi;

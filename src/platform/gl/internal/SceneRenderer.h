@@ -86,6 +86,7 @@ class SceneRenderer {
     std::vector<TerrainChunk> chunks;
     std::vector<MeshVertex> cpu;  // the same vertices, for the benchmarks' reference frame
     std::string key;              // what it was built from; rebuilt when that changes
+    std::size_t keyHash = 0;      // the key's hash, for the minimap's fingerprint
     bool used = false;
   };
 
