@@ -194,7 +194,8 @@ class SceneRenderer {
   static constexpr float kPropShadowLift = 0.5f;
   static constexpr float kPropShadowStrength = 0.8f;
   ModelProgram shadow_;
-  gl::GpuMesh shadowSquare_;
+  gl::GpuMesh shadowCorners_;        // every shadow's corners in world space, one draw
+  std::vector<MeshVertex> corners_;  // what it is filled with this frame
   // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
   // whose view did not move is drawn again only when this changed.
   std::uint64_t mapContents_ = 0;
