@@ -126,9 +126,11 @@ void main() {
 }
 )";
 
-// The corners of a shadow's two triangles, (x, z) across its square: -1..1 on the ground
-// plane, facing up, clockwise seen from above (the world is left-handed).
-constexpr float kShadowCorners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+// The corners of a shadow's square, (x, z) across it: -1..1 on the ground plane, facing up;
+// its two triangles (kShadowCorner indices) wind clockwise seen from above (the world is
+// left-handed).
+constexpr float kShadowCorners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+constexpr std::uint32_t kShadowTriangles[6] = {0, 1, 2, 0, 2, 3};
 
 const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;  // a direction from the camera
@@ -356,6 +358,8 @@ bool SceneRenderer::Init(std::string& /*error*/) {
   glGenBuffers(1, &boneBuffer_);
   skyDome_ = gl::Upload(BuildSkyDome());
   shadowCorners_ = gl::Upload({});  // filled each frame
+  glGenBuffers(1, &shadowCorners_.ebo);
+  shadowCorners_.indexType = GL_UNSIGNED_INT;
   return true;
 }
 
@@ -541,23 +545,37 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2, -2);
     // Each shadow's corners through its matrix (the square lies in its x-z plane).
-    corners_.clear();
+    corners_.resize(shadows_.size() * 4);
+    MeshVertex* v = corners_.data();
     for (const gl::Instance& in : shadows_) {
       const float* m = in.world;  // by columns
       for (const auto& c : kShadowCorners) {
-        MeshVertex v{};
-        v.px = m[0] * c[0] + m[8] * c[1] + m[12];
-        v.py = m[1] * c[0] + m[9] * c[1] + m[13];
-        v.pz = m[2] * c[0] + m[10] * c[1] + m[14];
-        v.nx = c[0], v.ny = in.tint[0], v.nz = c[1];
-        corners_.push_back(v);
+        v->px = m[0] * c[0] + m[8] * c[1] + m[12];
+        v->py = m[1] * c[0] + m[9] * c[1] + m[13];
+        v->pz = m[2] * c[0] + m[10] * c[1] + m[14];
+        v->nx = c[0], v->ny = in.tint[0], v->nz = c[1];
+        ++v;
       }
     }
+    glBindVertexArray(shadowCorners_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, shadowCorners_.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(MeshVertex)),
                  corners_.data(), GL_STREAM_DRAW);
-    glBindVertexArray(shadowCorners_.vao);
-    gl::DrawTriangles(0, static_cast<GLsizei>(corners_.size()));
+    if (shadows_.size() > shadowSquares_) {
+      // The squares' triangles, for twice as many as this frame has (kept till more come).
+      shadowSquares_ = shadows_.size() * 2;
+      std::vector<std::uint32_t> indices;
+      indices.reserve(shadowSquares_ * 6);
+      for (std::size_t q = 0; q < shadowSquares_; ++q)
+        for (std::uint32_t i : kShadowTriangles)
+          indices.push_back(static_cast<std::uint32_t>(q * 4) + i);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowCorners_.ebo);  // held by the vertex array
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                   GL_STATIC_DRAW);
+    }
+    shadowCorners_.count = static_cast<GLsizei>(shadows_.size() * 6);
+    gl::DrawAll(shadowCorners_);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

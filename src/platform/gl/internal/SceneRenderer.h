@@ -195,7 +195,8 @@ class SceneRenderer {
   static constexpr float kPropShadowStrength = 0.8f;
   ModelProgram shadow_;
   gl::GpuMesh shadowCorners_;        // every shadow's corners in world space, one draw
-  std::vector<MeshVertex> corners_;  // what it is filled with this frame
+  std::vector<MeshVertex> corners_;  // what it is filled with this frame, four a shadow
+  std::size_t shadowSquares_ = 0;    // the squares its index buffer holds
   // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
   // whose view did not move is drawn again only when this changed.
   std::uint64_t mapContents_ = 0;
