@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
@@ -71,24 +74,50 @@ std::vector<unsigned char> LevelMusicBytes() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(SdlMixerAudioBackend, PlaysASourceAndTheRecordingStillHearsIt) {
-  TestWorld world;
-  auto backend = std::make_unique<SdlMixerAudioBackend>();
-  SdlMixerAudioBackend* mixer = backend.get();
-  OPEN_OR_SKIP(*mixer, "dummy");
-  AudioService& audio = world->GetService<AudioService>();
-  audio.SetOutput(std::move(backend));
+// A world whose sound goes out through the mixer on the dummy driver.
+class MixerInWorld : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto backend = std::make_unique<SdlMixerAudioBackend>();
+    mixer = backend.get();
+    std::string openError;
+    if (!mixer->Open(openError, "dummy")) GTEST_SKIP() << openError;
+    audio = &world->GetService<AudioService>();
+    audio->SetOutput(std::move(backend));
+  }
 
-  std::string error;
-  auto clip = AudioClip::FromMemory(audio_test::WavBytes(22050, 22050), AudioClip::Format::Wav,
-                                    "SFX/Roar", "Roar.wav", error);
-  ASSERT_TRUE(clip) << error;
-  auto* source = world->CreateGameObject("Speaker")->AddComponent<AudioSource>();
-  source->playOnAwake = false;
-  source->clip = clip.get();
-  source->loop = true;
+  // A clip from bytes, failing the test when they are refused.
+  std::unique_ptr<AudioClip> Clip(std::vector<unsigned char> bytes, AudioClip::Format format,
+                                  const char* path, const char* file) {
+    std::string error;
+    auto clip = AudioClip::FromMemory(std::move(bytes), format, path, file, error);
+    EXPECT_TRUE(clip) << error;
+    return clip;
+  }
+  std::unique_ptr<AudioClip> Wav(const char* path, const char* file, int frames) {
+    return Clip(audio_test::WavBytes(22050, frames), AudioClip::Format::Wav, path, file);
+  }
+
+  // A source holding `clip` that does not play on its own.
+  AudioSource* Speaker(const char* name, AudioClip* clip, bool loop = false) {
+    auto* source = world->CreateGameObject(name)->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+    source->clip = clip;
+    source->loop = loop;
+    return source;
+  }
+
+  TestWorld world;
+  SdlMixerAudioBackend* mixer = nullptr;
+  AudioService* audio = nullptr;
+};
+
+TEST_F(MixerInWorld, PlaysASourceAndTheRecordingStillHearsIt) {
+  auto clip = Wav("SFX/Roar", "Roar.wav", 22050);
+  ASSERT_TRUE(clip);
+  auto* source = Speaker("Speaker", clip.get(), true);
   source->Play();
-  EXPECT_TRUE(audio.WasPlayed("SFX/Roar"));
+  EXPECT_TRUE(audio->WasPlayed("SFX/Roar"));
   EXPECT_TRUE(FramesUntil(world, [&] { return mixer->IsChannelPlaying(source->GetInstanceID()); }));
   source->Stop();
   EXPECT_FALSE(mixer->IsChannelPlaying(source->GetInstanceID()));
@@ -119,27 +148,13 @@ TEST(SdlMixerAudioBackend, AClipTheMixerCannotDecodeIsReportedOnce) {
 
 // Asking for a clip never decodes it on the frame: the play waits for the decoding thread and
 // starts at the first frame after it is done. Music (a loop) as well as a short effect.
-TEST(SdlMixerAudioBackend, AClipAskedForBeforeItIsDecodedPlaysWhenReady) {
-  TestWorld world;
-  auto backend = std::make_unique<SdlMixerAudioBackend>();
-  SdlMixerAudioBackend* mixer = backend.get();
-  OPEN_OR_SKIP(*mixer, "dummy");
+TEST_F(MixerInWorld, AClipAskedForBeforeItIsDecodedPlaysWhenReady) {
   mixer->SetEffectPatience(60);  // a loaded machine may take long: this test is not about that
-  AudioService& audio = world->GetService<AudioService>();
-  audio.SetOutput(std::move(backend));
-
-  std::string error;
-  auto music = AudioClip::FromMemory(LevelMusicBytes(), AudioClip::Format::Ogg, "Music/Level",
-                                     "Level.ogg", error);
-  ASSERT_TRUE(music) << error;
-  auto effect = AudioClip::FromMemory(audio_test::WavBytes(22050, 11025), AudioClip::Format::Wav,
-                                      "SFX/Jump", "Jump.wav", error);
-  ASSERT_TRUE(effect) << error;
+  auto music = Clip(LevelMusicBytes(), AudioClip::Format::Ogg, "Music/Level", "Level.ogg");
+  auto effect = Wav("SFX/Jump", "Jump.wav", 11025);
+  ASSERT_TRUE(music && effect);
   for (AudioClip* clip : {music.get(), effect.get()}) {
-    auto* source = world->CreateGameObject("Speaker")->AddComponent<AudioSource>();
-    source->playOnAwake = false;
-    source->clip = clip;
-    source->loop = clip == music.get();
+    auto* source = Speaker("Speaker", clip, clip == music.get());
     source->Play();
     const int id = source->GetInstanceID();
     EXPECT_TRUE(mixer->IsWaiting(id)) << clip->path << ": decoded on the frame that asked";
@@ -158,21 +173,11 @@ TEST(SdlMixerAudioBackend, AClipAskedForBeforeItIsDecodedPlaysWhenReady) {
 
 // A source that wakes holding its clip (a scene's music, a jingle) has it decoded by the time
 // it is asked to play.
-TEST(SdlMixerAudioBackend, AClipNamedByTheSceneIsDecodedBeforeItPlays) {
-  TestWorld world;
-  auto backend = std::make_unique<SdlMixerAudioBackend>();
-  SdlMixerAudioBackend* mixer = backend.get();
-  OPEN_OR_SKIP(*mixer, "dummy");
-  AudioService& audio = world->GetService<AudioService>();
-  audio.SetOutput(std::move(backend));
-  std::string error;
-  auto jingle = AudioClip::FromMemory(audio_test::WavBytes(22050, 11025), AudioClip::Format::Wav,
-                                      "Music/Win", "Win.wav", error);
-  ASSERT_TRUE(jingle) << error;
+TEST_F(MixerInWorld, AClipNamedByTheSceneIsDecodedBeforeItPlays) {
+  auto jingle = Wav("Music/Win", "Win.wav", 11025);
+  ASSERT_TRUE(jingle);
   world->BeginBatch();
-  auto* source = world->CreateGameObject("Jingle")->AddComponent<AudioSource>();
-  source->playOnAwake = false;
-  source->clip = jingle.get();
+  auto* source = Speaker("Jingle", jingle.get());
   world->EndBatch();
   // Let the decoding thread finish; a play now finds the clip decoded.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -189,28 +194,13 @@ TEST(SdlMixerAudioBackend, AClipNamedByTheSceneIsDecodedBeforeItPlays) {
 
 // An effect whose decode took longer than its patience is not heard late: it is dropped, said
 // in the log (not as an error). A loop asked for at the same time still starts.
-TEST(SdlMixerAudioBackend, AnEffectPastItsMomentIsDroppedButALoopStarts) {
-  TestWorld world;
-  auto backend = std::make_unique<SdlMixerAudioBackend>();
-  SdlMixerAudioBackend* mixer = backend.get();
-  OPEN_OR_SKIP(*mixer, "dummy");
+TEST_F(MixerInWorld, AnEffectPastItsMomentIsDroppedButALoopStarts) {
   mixer->SetEffectPatience(0);
-  AudioService& audio = world->GetService<AudioService>();
-  audio.SetOutput(std::move(backend));
-  std::string error;
-  auto attack = AudioClip::FromMemory(audio_test::WavBytes(22050, 11025), AudioClip::Format::Wav,
-                                      "SFX/Attack/0", "0.wav", error);
-  ASSERT_TRUE(attack) << error;
-  auto ambience = AudioClip::FromMemory(audio_test::WavBytes(22050, 22050), AudioClip::Format::Wav,
-                                        "SFX/jungle1", "jungle1.wav", error);
-  ASSERT_TRUE(ambience) << error;
-  auto* effect = world->CreateGameObject("Effect")->AddComponent<AudioSource>();
-  effect->playOnAwake = false;
-  effect->clip = attack.get();
-  auto* loop = world->CreateGameObject("Ambience")->AddComponent<AudioSource>();
-  loop->playOnAwake = false;
-  loop->clip = ambience.get();
-  loop->loop = true;
+  auto attack = Wav("SFX/Attack/0", "0.wav", 11025);
+  auto ambience = Wav("SFX/jungle1", "jungle1.wav", 22050);
+  ASSERT_TRUE(attack && ambience);
+  auto* effect = Speaker("Effect", attack.get());
+  auto* loop = Speaker("Ambience", ambience.get(), true);
   effect->Play();
   loop->Play();
   std::this_thread::sleep_for(std::chrono::milliseconds(5));  // past a patience of 0
@@ -229,59 +219,38 @@ TEST(SdlMixerAudioBackend, AnEffectPastItsMomentIsDroppedButALoopStarts) {
 }
 
 // A stopped source, or one given another clip, does not start the clip it waited for.
-TEST(SdlMixerAudioBackend, AWaitingPlayGoesWithItsSourcesStopOrNextClip) {
-  TestWorld world;
-  auto backend = std::make_unique<SdlMixerAudioBackend>();
-  SdlMixerAudioBackend* mixer = backend.get();
-  OPEN_OR_SKIP(*mixer, "dummy");
+TEST_F(MixerInWorld, AWaitingPlayGoesWithItsSourcesStopOrNextClip) {
   mixer->SetEffectPatience(60);
-  AudioService& audio = world->GetService<AudioService>();
-  audio.SetOutput(std::move(backend));
-  std::string error;
-  auto music = AudioClip::FromMemory(LevelMusicBytes(), AudioClip::Format::Ogg, "Music/Level",
-                                     "Level.ogg", error);
-  ASSERT_TRUE(music) << error;
+  auto music = Clip(LevelMusicBytes(), AudioClip::Format::Ogg, "Music/Level", "Level.ogg");
   // Long enough that the game's clock (1/60 s a frame, faster than the frames run here) does
   // not end it before its decode, which waits for the music's.
-  auto jump = AudioClip::FromMemory(audio_test::WavBytes(22050, 22050 * 20), AudioClip::Format::Wav,
-                                    "SFX/Jump", "Jump.wav", error);
-  ASSERT_TRUE(jump) << error;
-  auto* source = world->CreateGameObject("Speaker")->AddComponent<AudioSource>();
-  source->playOnAwake = false;
-  source->loop = true;
-  source->clip = music.get();
+  auto jump = Wav("SFX/Jump", "Jump.wav", 22050 * 20);
+  auto music2 = Clip(LevelMusicBytes(), AudioClip::Format::Ogg, "Music/Race", "Race.ogg");
+  ASSERT_TRUE(music && jump && music2);
+  auto* source = Speaker("Speaker", music.get(), true);
   source->Play();
   source->Stop();
   EXPECT_FALSE(mixer->IsWaiting(source->GetInstanceID()));
   world.advance(0.5f);
   EXPECT_FALSE(mixer->IsChannelPlaying(source->GetInstanceID())) << "stopped while it waited";
 
-  auto music2 = AudioClip::FromMemory(LevelMusicBytes(), AudioClip::Format::Ogg, "Music/Race",
-                                      "Race.ogg", error);
-  ASSERT_TRUE(music2) << error;
   source->clip = music2.get();
   source->Play();  // a clip not yet decoded
   source->loop = false;
   source->clip = jump.get();
   source->Play();  // the next one cuts it off before it is heard
   EXPECT_TRUE(FramesUntil(world, [&] { return !mixer->IsWaiting(source->GetInstanceID()); }));
-  EXPECT_EQ(audio.recording().PlayingOn(source->GetInstanceID()), "SFX/Jump");
+  EXPECT_EQ(audio->recording().PlayingOn(source->GetInstanceID()), "SFX/Jump");
   EXPECT_TRUE(mixer->IsChannelPlaying(source->GetInstanceID()));
   world.advance(0.5f);
-  EXPECT_EQ(audio.recording().PlayingOn(source->GetInstanceID()), "SFX/Jump")
+  EXPECT_EQ(audio->recording().PlayingOn(source->GetInstanceID()), "SFX/Jump")
       << "the music never came back";
 }
 
 // A file that passes the header check but that the mixer cannot decode (its setup header is
 // damaged) is named in one error line; the other clips play on, the same source included.
-TEST(SdlMixerAudioBackend, ADamagedOggIsReportedWithItsFileAndNothingElseBreaks) {
-  TestWorld world;
-  auto backend = std::make_unique<SdlMixerAudioBackend>();
-  SdlMixerAudioBackend* mixer = backend.get();
-  OPEN_OR_SKIP(*mixer, "dummy");
+TEST_F(MixerInWorld, ADamagedOggIsReportedWithItsFileAndNothingElseBreaks) {
   mixer->SetEffectPatience(60);
-  AudioService& audio = world->GetService<AudioService>();
-  audio.SetOutput(std::move(backend));
 
   std::vector<unsigned char> bytes = LevelMusicBytes();
   ASSERT_GT(bytes.size(), 8000u);
@@ -306,14 +275,10 @@ TEST(SdlMixerAudioBackend, ADamagedOggIsReportedWithItsFileAndNothingElseBreaks)
   auto damaged = AudioClip::LoadFile(file.string(), "Music/Damaged", error);
   std::filesystem::remove(file);
   ASSERT_TRUE(damaged) << "the header check passes it: " << error;
-  auto jump = AudioClip::FromMemory(audio_test::WavBytes(22050, 11025), AudioClip::Format::Wav,
-                                    "SFX/Jump", "Jump.wav", error);
-  ASSERT_TRUE(jump) << error;
+  auto jump = Wav("SFX/Jump", "Jump.wav", 11025);
+  ASSERT_TRUE(jump);
 
-  auto* source = world->CreateGameObject("Speaker")->AddComponent<AudioSource>();
-  source->playOnAwake = false;
-  source->clip = damaged.get();
-  source->loop = true;
+  auto* source = Speaker("Speaker", damaged.get(), true);
   source->Play();
   EXPECT_TRUE(FramesUntil(world, [&] { return !mixer->IsWaiting(source->GetInstanceID()); }));
   EXPECT_FALSE(mixer->IsChannelPlaying(source->GetInstanceID()));
