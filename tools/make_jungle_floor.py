@@ -2,8 +2,9 @@
 """The jungle's deep growth: the recipes of its larger plants and where they stand.
 
 Writes the model recipes assets/resources/Models/{TreeGiant,TreeSlim,PalmJungle,
-FloorPatchA,FloorPatchB,FloorPatchC,ForestWall}.json and, in assets/scenes/MorvakGame.json,
-the jungle's groups "Canopy" (giant and slim trees hung with lianas, palms), "Understorey"
+FloorPatchA,FloorPatchB,FloorPatchC,ForestWall}.json and, in assets/scenes/MorvakGame.json
+as the compact "placements" of each group (one row a copy, see SceneLoader.h), the jungle's
+groups "Canopy" (giant and slim trees hung with lianas, palms), "Understorey"
 (patches of big-leaved plants and ferns) and "ForestWall" (the wood beyond the valley's
 rim, so that the view
 ends in forest rather than sky). The growth thickens from the open middle of the valley
@@ -349,15 +350,14 @@ def main(assets):
     ground = lambda x, z: sample(heights, 9, 16.0, x, z)  # noqa: E731
     rnd = random.Random(SEED)
 
-    def prop(name, model, x, z, y, scale, colour=None, yaw=None):
-        comp = {"type": "ModelRenderer", "model": model, "scale": round(scale, 2)}
-        if colour:
-            comp["colour"] = colour
+    def prop(model, x, z, y, scale, colour=None, yaw=None):
+        """One row of a group's "placements": [model, x, y, z, yaw, scale] and the copy's
+        own green, if any (the scene loader makes a child object of each)."""
         turn = rnd.randrange(360) if yaw is None else yaw
-        return (f'            {{ "name": "{name}", "position": [{x:.1f}, {y:.2f}, {z:.1f}], '
-                f'"rotation": [0, {turn}, 0], "components": [ '
-                + json.dumps(comp, separators=(", ", ": ")).replace("{", "{ ").replace("}", " }")
-                + " ] }")
+        row = [model, f"{x:.1f}", f"{y:.2f}", f"{z:.1f}", str(turn), json.dumps(round(scale, 2))]
+        if colour:
+            row += [json.dumps(c) for c in colour[:3]]
+        return row
 
     def tint(greens=GREENS[1:6]):
         c = rnd.choice(greens).lstrip("#")
@@ -370,8 +370,7 @@ def main(assets):
         for count, lo, hi in bands:
             for x, z in scatter(rnd, count, lo, hi, avoid, CLEARING + 1.5):
                 trees.append((model, x, z, rnd.uniform(*scales)))
-    groups["Canopy"] = [prop(f"{m}{i + 1}", m, x, z, ground(x, z) - 0.1, s, tint())
-                        for i, (m, x, z, s) in enumerate(trees)]
+    groups["Canopy"] = [prop(m, x, z, ground(x, z) - 0.1, s, tint()) for m, x, z, s in trees]
     under = []
     patches = ("FloorPatchA", "FloorPatchB", "FloorPatchC")
     for count, lo, hi in UNDERSTOREY:
@@ -385,8 +384,8 @@ def main(assets):
         px, pz = x + math.cos(a) * 3.0 * s, z + math.sin(a) * 3.0 * s
         if not any((px - qx) ** 2 + (pz - qz) ** 2 < (CLEARING + 1.5) ** 2 for qx, qz in avoid):
             under.append((rnd.choice(patches), px, pz, rnd.uniform(0.9, 1.2)))
-    groups["Understorey"] = [prop(f"Patch{i + 1}", m, x, z, ground(x, z) - 0.05, s, tint(FLOOR))
-                             for i, (m, x, z, s) in enumerate(under)]
+    groups["Understorey"] = [prop(m, x, z, ground(x, z) - 0.05, s, tint(FLOOR))
+                             for m, x, z, s in under]
     wall = []
     for i in range(22):
         a = 2 * math.pi * i / 22 + rnd.uniform(-0.05, 0.05)
@@ -394,8 +393,7 @@ def main(assets):
         x, z = math.sin(a) * r, math.cos(a) * r
         # Its length runs round the valley, its low front faces into it.
         yaw = int(math.degrees(a)) % 360
-        wall.append(prop(f"Wall{i + 1}", "ForestWall", x, z, ground(x, z) - 1, rnd.uniform(1.0, 1.3),
-                         yaw=yaw))
+        wall.append(prop("ForestWall", x, z, ground(x, z) - 1, rnd.uniform(1.0, 1.3), yaw=yaw))
     groups["ForestWall"] = wall
 
     comment = {"Canopy": "// Giant and slim trees hung with lianas, and palms: thicker towards the rim, where\n"
@@ -403,9 +401,19 @@ def main(assets):
                "Understorey": "// Patches of big-leaved plants and ferns between the trees and round their feet,\n"
                               "        // clear of every way point and task place (tools/make_jungle_floor.py).",
                "ForestWall": "// The wood beyond the rim, so that the view ends in forest (tools/make_jungle_floor.py)."}
+    # Each group's copies are rows of its "placements", named as before: the tree's model and
+    # its row number (TreeGiant1, TreeSlim41 ...), Patch1 ..., Wall1 ...
+    prefixes = {"Canopy": None, "Understorey": "Patch", "ForestWall": "Wall"}
     for name in GROUPS:
-        body = (comment[name] + "\n        " + f'{{ "name": "{name}",\n          "children": [\n'
-                + ",\n".join(groups[name]) + " ] }")
+        rows = groups[name]
+        models = list(dict.fromkeys(row[0] for row in rows))
+        head = f'{{ "models": {json.dumps(models)}, '
+        if prefixes[name]:
+            head += f'"prefix": "{prefixes[name]}", '
+        lines = ",\n".join("            [" + ", ".join([str(models.index(row[0]))] + row[1:]) + "]"
+                           for row in rows)
+        body = (comment[name] + "\n        " + f'{{ "name": "{name}",\n          "placements": '
+                + head + '"rows": [\n' + lines + " ] } }")
         if f'"name": "{name}"' in jungle:
             a, b = block_of(jungle, name)
             # From the start of its line, with the comment lines above it.

@@ -40,7 +40,8 @@ void AppHost::Frame() {
     }
     MoveTo(f, f.position + f.step);
   }
-  // In touch mode, a held touch pad is a finger that keeps moving: its value is the movement a frame.
+  // In touch mode, a held touch pad is a finger that keeps moving: its value is the movement a
+  // frame.
   if (touch_ && touchpad_.down && (touchpad_.dx != 0 || touchpad_.dy != 0)) {
     if (Display* display = Display::Find(world_)) {
       touchpad_.x += touchpad_.dx;
@@ -111,7 +112,7 @@ bool AppHost::TouchHold(const std::string& name, float x, float y, std::string& 
     f.down = true;
   }
   if (isPad) {
-    // The pad reads pixels moved times its scale.
+    // The pad reads pixels moved times its scale (the runner's frames are 1/60 s).
     const float scale = static_cast<TouchPad*>(c)->scale;
     f.dx = scale != 0 ? x / scale : 0;
     f.dy = scale != 0 ? y / scale : 0;
@@ -176,7 +177,7 @@ bool AppHost::TouchControl(const std::string& control, float x, float y, std::st
     return true;
   }
   if (auto* pad = dynamic_cast<platform::TouchPad*>(c)) {
-    // The pad reads the pixels moved a frame times its scale.
+    // The pad reads the pixels moved a frame times its scale (the runner's frames are 1/60 s).
     f.step = pad->scale != 0 ? Vector2{x, y} / pad->scale : Vector2{};
   } else {
     // The joystick reads the finger's offset from the centre over its radius.

@@ -141,6 +141,9 @@ void FreeLookCameraRig::HandleRotationMovement() {
   if (!pad || pad->name() != kTouchpad) touchpad_ = pad = platform::TouchControl::Find(kTouchpad);
   const Vector2 look = pad ? pad->value() : Vector2{};
 
+  // The pad's value is a speed (a drag's pixels over the frame's length, a held stick as it
+  // stands), so this frame's share of the look is value × frame time: a drag turns the same
+  // angle at any frame rate.
   const float dt = Time::deltaTime();  // seconds of game time
   const float x = look.x * sensitivity * dt;
   const float y = look.y * sensitivity * dt;

@@ -2,6 +2,7 @@
 // and its bounds, auto-return, smoothing, sensitivity, time scale) and the following.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -293,6 +294,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeScale,
                                            TimeScaleRow{"PausedCreeps", 0.001f, 0.005f},
                                            TimeScaleRow{"Stopped", 0, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// ---- frame rate ----
+
+// A finger's drag is a distance: the same 120 pixels turn the view by the same angle whether
+// they come in frames of 1/60 s, of 1/30 s or all in one long frame (longer than the longest
+// frame the clock counts). At 60 frames a second 120 pixels at 0.1 look units a pixel and
+// sensitivity 30 are 12 × 30 × 1/60 × 10 = 60 degrees.
+struct FrameRateRow {
+  const char* name;
+  float frame;  // seconds per frame
+  int frames;   // the drag is shared evenly over these
+};
+
+class FrameRate : public RigTest, public ::testing::WithParamInterface<FrameRateRow> {};
+
+TEST_P(FrameRate, TheSameDragTurnsTheSameAngle) {
+  const FrameRateRow& r = GetParam();
+  Build(30.0f, [](FreeLookCameraRig& rig_) { rig_.m_TurnSmoothing = 0; });
+  pad->areaPosition = {0, 0};
+  pad->areaSize = {1000, 1000};
+  ASSERT_TRUE(pad->BeginDrag({100, 500}));
+  for (int i = 1; i <= r.frames; ++i) {
+    pad->Drag({100 + 120.0f * static_cast<float>(i) / static_cast<float>(r.frames), 500});
+    w->Step(r.frame);
+  }
+  EXPECT_NEAR(rig->m_LookAngle, 60, 1e-3) << r.frames << " frames of " << r.frame << " s";
+  EXPECT_LT(OffBy(rigTransform, 0, 60), 1e-2f);
+  pad->EndDrag({220, 500});
+  w->Step(r.frame);
+  EXPECT_NEAR(rig->m_LookAngle, 60, 1e-3) << "a lifted finger turns nothing more";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameRate,
+                         ::testing::Values(FrameRateRow{"SixtyFramesASecond", 1.0f / 60, 6},
+                                           FrameRateRow{"ThirtyFramesASecond", 1.0f / 30, 3},
+                                           FrameRateRow{"TwentyFramesASecond", 0.05f, 7},
+                                           FrameRateRow{"OneLongFrame", 0.5f, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A held stick is a speed: it turns by the time it is held, whatever the frame rate (a frame
+// longer than 1/3 s counts as 1/3 s, as for everything that runs on the clock).
+TEST_P(FrameRate, AHeldValueTurnsByTheTimeItIsHeld) {
+  const FrameRateRow& r = GetParam();
+  Build(30.0f, [](FreeLookCameraRig& rig_) { rig_.m_TurnSmoothing = 0; });
+  pad->Hold({1, 0});
+  for (int i = 0; i < r.frames; ++i)
+    w->Step(r.frame);
+  const float counted = std::min(r.frame, 1.0f / 3) * static_cast<float>(r.frames);
+  EXPECT_NEAR(rig->m_LookAngle, 1 * 30 * counted * 10, 1e-2);
+}
 
 TEST_F(RigTest, ATouchPadSwitchedOnAfterTheRigWakesIsFound) {
   Build();

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/reflect/Registry.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Image.h"
@@ -129,6 +130,84 @@ TEST_F(LevelScene, AJungleRaceLevelBuildsTheJungleAndPlaysTheRaceMusic) {
   EXPECT_TRUE(look.fog);
   EXPECT_TRUE(w->FindByPath("RacingSound")->GetComponent<platform::AudioSource>()->isPlaying());
   EXPECT_FALSE(morvak::MusicScript::instance->source()->isPlaying());
+  EXPECT_EQ(errors(), 0) << w.log();
+}
+
+// The jungle's groups of trees, floor patches and the wood beyond the rim load from their
+// compact rows as the objects they were when each copy was written out in full: these
+// copies and counts are taken from that form of the file.
+TEST_F(LevelScene, TheJunglesGrowthIsTheSameObjectsAsWhenWrittenOut) {
+  Start("Jungle", 0);
+  struct Copy {
+    const char* path;
+    platform::Vector3 position;
+    float yaw;  // degrees
+    const char* model;
+    float scale;
+    platform::Colour colour;  // clear: the model's own coat
+  };
+  const Copy copies[] = {
+      {"Canopy/TreeGiant1",
+       {9.4f, -0.01f, -42.3f},
+       35,
+       "TreeGiant",
+       0.85f,
+       {0.166f, 0.404f, 0.159f, 1}},
+      {"Canopy/TreeSlim41",
+       {-38.6f, 0.18f, -3.2f},
+       337,
+       "TreeSlim",
+       1.08f,
+       {0.155f, 0.376f, 0.148f, 1}},
+      {"Canopy/PalmJungle140",
+       {-64.2f, 2.30f, 73.1f},
+       48,
+       "PalmJungle",
+       1.02f,
+       {0.224f, 0.508f, 0.207f, 1}},
+      {"Understorey/Patch1",
+       {6.8f, -0.05f, -7.8f},
+       245,
+       "FloorPatchC",
+       0.97f,
+       {0.432f, 0.734f, 0.281f, 1}},
+      {"Understorey/Patch460",
+       {-62.8f, 2.00f, 70.3f},
+       39,
+       "FloorPatchA",
+       0.99f,
+       {0.207f, 0.476f, 0.162f, 1}},
+      {"ForestWall/Wall22",
+       {-33.9f, 11.56f, 128.6f},
+       345,
+       "ForestWall",
+       1.18f,
+       platform::Colour::clear()},
+  };
+  for (const Copy& c : copies) {
+    SCOPED_TRACE(c.path);
+    GameObject* g = w->FindByPath(std::string("JungleEnvironment/") + c.path);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->transform()->localPosition(), c.position);
+    const platform::Quaternion q = g->transform()->localRotation();
+    const platform::Quaternion want = platform::Quaternion::Euler({0, c.yaw, 0});
+    EXPECT_EQ(q.x, want.x);
+    EXPECT_EQ(q.y, want.y);
+    EXPECT_EQ(q.z, want.z);
+    EXPECT_EQ(q.w, want.w);
+    EXPECT_EQ(g->transform()->localScale(), (platform::Vector3{1, 1, 1}));
+    EXPECT_EQ(g->components().size(), 2u);
+    auto* m = g->GetComponent<platform::ModelRenderer>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->model, c.model);
+    EXPECT_EQ(m->scale, c.scale);
+    EXPECT_EQ(m->colour, c.colour);
+    EXPECT_EQ(m->offset, (platform::Vector3{}));
+    EXPECT_EQ(m->yaw, 0);
+  }
+  EXPECT_EQ(w->FindByPath("JungleEnvironment/Canopy")->transform()->childCount(), 140);
+  EXPECT_EQ(w->FindByPath("JungleEnvironment/Understorey")->transform()->childCount(), 460);
+  EXPECT_EQ(w->FindByPath("JungleEnvironment/ForestWall")->transform()->childCount(), 22);
   EXPECT_EQ(errors(), 0) << w.log();
 }
 

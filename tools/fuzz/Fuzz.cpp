@@ -449,6 +449,8 @@ std::vector<std::string> SceneSeeds(const std::vector<fs::path>& folders) {
         { "type": "Button", "onClick": [ { "target": "Canvas/Label", "method": "Button.Press" } ] }
       ] } ] },
     { "template": "Missing/Template", "name": "T", "position": [1, 2, 3] },
+    { "name": "Wood", "placements": { "models": ["TreePine", "Box"], "prefix": "Tree", "rows": [
+      [0, 1, 0, 2, 90, 1.2], [1, -3, 0.5, 4, 10, 0.8, 0.2, 0.5, 0.2, 1]] } },
     { "name": "Body", "components": [ { "type": "Rigidbody", "mass": 2, "useGravity": true },
                                       { "type": "SphereCollider" } ] }
   ] })");

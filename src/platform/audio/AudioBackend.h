@@ -32,6 +32,12 @@ class AudioBackend {
   virtual void Finished(int /*sourceId*/) {}
   // A playing source's volume (0 to 1) or mute changed.
   virtual void SetVolume(int sourceId, float volume, bool mute) = 0;
+  // `clip` is likely to play soon (a source woke holding it): a backend that decodes clips
+  // may start on it now, off the frame.
+  virtual void Prepare(const AudioClip& /*clip*/) {}
+  // Once a frame, on the main thread, after the frame's plays: a backend that decodes off the
+  // frame starts here what became ready.
+  virtual void Update() {}
 };
 
 }  // namespace platform

@@ -129,6 +129,7 @@ std::unique_ptr<AudioClip> AudioClip::FromMemory(std::vector<unsigned char> byte
   clip->path = path;
   clip->format = format;
   clip->fileData = std::move(bytes);
+  clip->file = where;
   bool ok = false;
   switch (format) {
     case Format::Wav:
@@ -163,7 +164,7 @@ std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, const st
     error = file + ": read error";
     return nullptr;
   }
-  return FromMemory(std::move(bytes), format, path, file, error);
+  return FromMemory(std::move(bytes), format, path, Resources::DisplayName(file), error);
 }
 
 std::unique_ptr<AudioClip> AudioClip::Silent(const std::string& path, float seconds) {

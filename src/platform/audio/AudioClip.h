@@ -22,6 +22,9 @@ class AudioClip : public Resource {
   int channels = 0;
   // The file as it was read; empty for a silent clip.
   std::vector<unsigned char> fileData;
+  // Where it was read from, as messages name it ("assets/resources/SFX/Roar.ogg"); empty for
+  // a silent clip.
+  std::string file;
 
   // Reads a .wav or .ogg file. Null with `error` ("<file>: not a WAV file") when the file
   // cannot be read or decoded.

@@ -57,6 +57,10 @@ void AudioService::Play(AudioSource& source, const AudioClip& clip, float volume
     playing_.emplace_back(&source);
 }
 
+void AudioService::Prepare(const AudioClip& clip) {
+  if (output_) output_->Prepare(clip);
+}
+
 void AudioService::Stop(AudioSource& source) {
   const int id = source.GetInstanceID();
   Each([&](AudioBackend& b) { b.Stop(id); });
@@ -89,6 +93,8 @@ void AudioService::AfterUpdate(float /*dt*/) {
       }
     }
   }
+  // Clips decoded off the frame since the last one start now.
+  if (output_) output_->Update();
   // Sound runs in real time: the pause's time scale of 0.001 does not stretch a clip.
   const float dt = world_.time().unscaledDeltaTime;
   std::vector<Ref<AudioSource>> still;

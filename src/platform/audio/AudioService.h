@@ -48,6 +48,8 @@ class AudioService : public Service {
   // Called by AudioSource.
   void Play(AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
   void Stop(AudioSource& source);
+  // A source woke holding `clip`: the output may decode it now, before it is asked to play.
+  void Prepare(const AudioClip& clip);
   void SetPaused(AudioSource& source, bool paused);
 
  private:

@@ -64,7 +64,9 @@ void AudioSource::SetPlaying(bool play) {
 
 void AudioSource::Awake() {
   // Made now, not inside another service's hook where a new service would upset its loop.
-  world()->GetService<AudioService>();
+  AudioService& audio = world()->GetService<AudioService>();
+  // The scene names this clip: decoded off the frame from now, it is ready when it plays.
+  if (clip) audio.Prepare(*clip);
 }
 
 void AudioSource::OnEnable() {

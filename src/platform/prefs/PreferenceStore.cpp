@@ -507,7 +507,7 @@ bool PreferenceStore::Save() {
 
 bool PreferenceStore::WriteFile() {
   buffer_.clear();
-  prefsfile::Serialize(entries_, buffer_);
+  prefsfile::Serialize(entries_, buffer_, &floatTexts_);
 
   auto failed = [&](const std::string& step, int err) {
     Debug::LogError("could not save preference store " + Quoted(path_) + ": " + step + ": " +

@@ -151,6 +151,7 @@ class PreferenceStore {
   std::string previousProblem_;
 
   std::string buffer_;                          // the file's bytes, reused from Save to Save
+  prefsfile::FloatTexts floatTexts_;            // the floats' texts of the last Save
   std::vector<prefsfile::BadValue> badValues_;  // of the file last read
 };
 

@@ -278,36 +278,72 @@ void AppendQuoted(std::string_view bytes, std::string& out) {
   out += '"';
 }
 
-void AppendValue(const PrefValue& value, std::string& out) {
+namespace {
+
+void AppendFloat(float f, std::string& out) {
   char digits[32];
+  if (std::isnan(f) && platform::compat::BitCast<uint32_t>(f) != kPlainNanBits) {
+    std::snprintf(digits, sizeof digits, "nan:%08x",
+                  static_cast<unsigned>(platform::compat::BitCast<uint32_t>(f)));
+    out += digits;
+  } else if (std::isnan(f)) {
+    out += "nan";
+  } else {
+    // The shortest form that reads back to the same bits ("2", "0.1", "1e-45", "-0").
+    const auto result = platform::compat::FloatToChars(digits, digits + sizeof digits, f);
+    out.append(digits, result.ptr);
+  }
+}
+
+void AppendValue(const PrefValue& value, std::string& out, FloatTexts* floatTexts) {
   switch (KindOf(value)) {
     case PrefKind::Int: {
+      char digits[16];
       const auto result = std::to_chars(digits, digits + sizeof digits, std::get<int32_t>(value));
       out.append(digits, result.ptr);
       break;
     }
-    case PrefKind::Float: {
-      const float f = std::get<float>(value);
-      if (std::isnan(f) && platform::compat::BitCast<uint32_t>(f) != kPlainNanBits) {
-        std::snprintf(digits, sizeof digits, "nan:%08x",
-                      static_cast<unsigned>(platform::compat::BitCast<uint32_t>(f)));
-        out += digits;
-      } else if (std::isnan(f)) {
-        out += "nan";
-      } else {
-        // The shortest form that reads back to the same bits ("2", "0.1", "1e-45", "-0").
-        const auto result = platform::compat::FloatToChars(digits, digits + sizeof digits, f);
-        out.append(digits, result.ptr);
-      }
+    case PrefKind::Float:
+      if (floatTexts)
+        floatTexts->Append(std::get<float>(value), out);
+      else
+        AppendFloat(std::get<float>(value), out);
       break;
-    }
     case PrefKind::Text:
       AppendQuoted(std::get<std::string>(value), out);
       break;
   }
 }
 
-void Serialize(const EntryMap& entries, std::string& out) {
+}  // namespace
+
+void AppendValue(const PrefValue& value, std::string& out) {
+  AppendValue(value, out, nullptr);
+}
+
+void FloatTexts::Append(float value, std::string& out) {
+  const uint32_t bits = platform::compat::BitCast<uint32_t>(value);
+  auto it = current_.find(bits);
+  if (it == current_.end()) {
+    auto last = last_.find(bits);
+    if (last != last_.end()) {
+      it = current_.emplace(bits, std::move(last->second)).first;
+      last_.erase(last);
+    } else {
+      std::string text;
+      AppendFloat(value, text);
+      it = current_.emplace(bits, std::move(text)).first;
+    }
+  }
+  out += it->second;
+}
+
+void FloatTexts::FileDone() {
+  last_.swap(current_);
+  current_.clear();
+}
+
+void Serialize(const EntryMap& entries, std::string& out, FloatTexts* floatTexts) {
   const size_t start = out.size();
   out += kHeader;
   out += '\n';
@@ -316,9 +352,10 @@ void Serialize(const EntryMap& entries, std::string& out) {
     out += ' ';
     AppendQuoted(key, out);
     out += ' ';
-    AppendValue(value, out);
+    AppendValue(value, out, floatTexts);
     out += '\n';
   }
+  if (floatTexts) floatTexts->FileDone();
   const uint32_t crc = Crc32(std::string_view(out).substr(start));
   out += kEndWord;
   out += ' ';

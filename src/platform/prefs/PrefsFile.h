@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/prefs/PrefValue.h"
@@ -38,8 +39,26 @@ inline constexpr std::string_view kEndWord = "end";
 
 using EntryMap = std::map<std::string, PrefValue, std::less<>>;
 
-// Appends the whole file for `entries` to `out`.
-void Serialize(const EntryMap& entries, std::string& out);
+// The texts of the floats one file was written with, for the next file: a store saved again
+// has changed a value or two, and finding a float's shortest text that reads back to its bits
+// costs some ten microseconds (a 200-key store holds tens of floats). Keyed by the float's
+// bits, so a text is only ever reused for the very same float; holds the floats of the last
+// file written and of the one being written, no more.
+class FloatTexts {
+ public:
+  // Appends the text of `value` (as AppendValue writes a float).
+  void Append(float value, std::string& out);
+  // The file is written: the floats it did not use are forgotten.
+  void FileDone();
+
+ private:
+  std::unordered_map<uint32_t, std::string> current_;  // used by the file being written
+  std::unordered_map<uint32_t, std::string> last_;     // used by the file before, not yet now
+};
+
+// Appends the whole file for `entries` to `out`. With `floatTexts`, floats written by the
+// file before are not formatted again; the bytes are the same either way.
+void Serialize(const EntryMap& entries, std::string& out, FloatTexts* floatTexts = nullptr);
 
 // Appends `bytes` as a double-quoted, escaped token.
 void AppendQuoted(std::string_view bytes, std::string& out);

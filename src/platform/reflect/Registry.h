@@ -86,6 +86,11 @@ class Registry {
 // converts. False on a mismatch.
 bool ConvertArg(const Value& in, ArgType want, Value& out);
 
+// Registration runs once, at start-up. Its methods are kept out of line and built for size
+// (MORVAK_REGISTRATION): inlined into every class's list of fields, the code that builds
+// each field's entry was over a megabyte of the program, run once and never again.
+#define MORVAK_REGISTRATION [[gnu::noinline, gnu::cold]]
+
 template <class T>
 class ClassBuilder {
  public:
@@ -100,7 +105,7 @@ class ClassBuilder {
 
   // Members may be declared in T or in any of its bases.
   template <class F, class C>
-  ClassBuilder& Field(std::string name, F C::*member) {
+  MORVAK_REGISTRATION ClassBuilder& Field(std::string name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>);
     FieldInfo f;
     f.name = std::move(name);
@@ -125,7 +130,8 @@ class ClassBuilder {
   // A rule for the field registered last, checked at load (see FieldInfo::check): `good`
   // tells whether a value is acceptable and `rule` says what is wanted ("above 0").
   template <class F, class C>
-  ClassBuilder& Require(F C::*member, bool (*good)(const F&), std::string rule) {
+  MORVAK_REGISTRATION ClassBuilder& Require(F C::*member, bool (*good)(const F&),
+                                            std::string rule) {
     static_assert(std::is_base_of_v<C, T>);
     if (info_.fields.empty()) return *this;
     info_.fields.back().check = [member, good, rule](const Component& c) -> std::string {
@@ -140,14 +146,14 @@ class ClassBuilder {
   // value given or left at its default): from `min` to `max`, `min` or more, or one of the
   // enum's values `first`, `first` + 1, ... with the names given ("must be one of 0 (Calm),
   // 1 (Angry), found 2").
-  ClassBuilder& Range(double min, double max) {
+  MORVAK_REGISTRATION ClassBuilder& Range(double min, double max) {
     return Rule("from " + FormatNumber(min) + " to " + FormatNumber(max),
                 [min, max](double v) { return v >= min && v <= max; });
   }
-  ClassBuilder& AtLeast(double min) {
+  MORVAK_REGISTRATION ClassBuilder& AtLeast(double min) {
     return Rule(FormatNumber(min) + " or more", [min](double v) { return v >= min; });
   }
-  ClassBuilder& Names(const std::vector<std::string>& names, int first = 0) {
+  MORVAK_REGISTRATION ClassBuilder& Names(const std::vector<std::string>& names, int first = 0) {
     std::string rule = "one of";
     for (size_t i = 0; i < names.size(); ++i)
       rule +=
@@ -158,7 +164,8 @@ class ClassBuilder {
 
   // A field reached through a getter and a setter (engine properties such as "enabled").
   template <class F, class G, class S>
-  ClassBuilder& Property(std::string name, F (G::*getter)() const, void (S::*setter)(F)) {
+  MORVAK_REGISTRATION ClassBuilder& Property(std::string name, F (G::*getter)() const,
+                                             void (S::*setter)(F)) {
     static_assert(std::is_base_of_v<G, T> && std::is_base_of_v<S, T>);
     FieldInfo f;
     f.name = std::move(name);
@@ -187,14 +194,14 @@ class ClassBuilder {
   }
 
   template <class C>
-  ClassBuilder& Method(std::string name, void (C::*fn)()) {
+  MORVAK_REGISTRATION ClassBuilder& Method(std::string name, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
     info_.methods.push_back({std::move(name), ArgType::None,
                              [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   template <class C, class A>
-  ClassBuilder& Method(std::string name, void (C::*fn)(A)) {
+  MORVAK_REGISTRATION ClassBuilder& Method(std::string name, void (C::*fn)(A)) {
     static_assert(std::is_base_of_v<C, T>);
     using Plain = std::remove_cvref_t<A>;
     constexpr ArgType kind = std::is_same_v<Plain, bool>          ? ArgType::Bool
@@ -223,7 +230,7 @@ class ClassBuilder {
     return text;
   }
   template <class Good>
-  ClassBuilder& Rule(std::string rule, Good good) {
+  MORVAK_REGISTRATION ClassBuilder& Rule(std::string rule, Good good) {
     FieldInfo& f = info_.fields.back();
     if (!f.number) {
       // A registration mistake, found at start-up by every test.
@@ -245,7 +252,8 @@ class ClassBuilder {
 // Registers class T under `name`. Returns whether it was accepted (a name or class that is
 // registered already is refused), so that it can initialise a static.
 template <class T>
-bool RegisterClass(std::string name, const std::function<void(ClassBuilder<T>&)>& describe) {
+MORVAK_REGISTRATION bool RegisterClass(std::string name,
+                                       const std::function<void(ClassBuilder<T>&)>& describe) {
   ClassInfo info;
   info.name = std::move(name);
   info.type = typeid(T);

@@ -141,21 +141,45 @@ void TerrainRenderer::OnDisable() {
 bool TerrainRenderer::Describe(Matrix4& model, std::string& key) const {
   const Terrain* t = GetComponent<Terrain>();
   if (!t) return false;
-  Vector3 o = t->GetPosition();
+  const Vector3 o = t->GetPosition();
   model = Matrix4::Translate(o);
-  // The heights' fingerprint: every value for a usual terrain, a sample of a huge one.
-  unsigned h = 2166136261u;
+  // The text is worked out again only when something it stands for changed: the heights are
+  // compared with the copy kept from then (a compare of their bytes costs a small part of
+  // hashing them, and it misses no change).
+  Described& d = described_;
+  const int resolution = t->usedResolution();
   const size_t n = t->heights.size();
-  const size_t stride = n > 200000 ? n / 100000 : 1;
-  for (size_t i = 0; i < n; i += stride) {
-    unsigned bits;
-    std::memcpy(&bits, &t->heights[i], sizeof bits);
-    h = (h ^ bits) * 16777619u;
+  const bool same =
+      d.valid && d.look == look && d.resolution == resolution && d.size == t->size &&
+      d.origin == o && d.maxCells == maxCells && d.minCells == minCells && d.apron == apron &&
+      d.heights.size() == n &&
+      (n == 0 || std::memcmp(d.heights.data(), t->heights.data(), n * sizeof(float)) == 0);
+  if (!same) {
+    // The heights' fingerprint: every value for a usual terrain, a sample of a huge one.
+    unsigned h = 2166136261u;
+    const size_t stride = n > 200000 ? n / 100000 : 1;
+    for (size_t i = 0; i < n; i += stride) {
+      unsigned bits;
+      std::memcpy(&bits, &t->heights[i], sizeof bits);
+      h = (h ^ bits) * 16777619u;
+    }
+    // The faces' shades follow the world position, so the corner's place is in it too.
+    d.key = look + "|" + std::to_string(resolution) + "|" + std::to_string(t->size.x) + "," +
+            std::to_string(t->size.y) + "," + std::to_string(t->size.z) + "|" + std::to_string(n) +
+            ":" + std::to_string(h) + "|" + std::to_string(maxCells) + "|" +
+            std::to_string(minCells) + "|" + std::to_string(apron) + "|" + std::to_string(o.x) +
+            "," + std::to_string(o.z);
+    d.look = look;
+    d.resolution = resolution;
+    d.size = t->size;
+    d.origin = o;
+    d.maxCells = maxCells;
+    d.minCells = minCells;
+    d.apron = apron;
+    d.heights = t->heights;
+    d.valid = true;
   }
-  key = look + "|" + std::to_string(t->usedResolution()) + "|" + std::to_string(t->size.x) + "," +
-        std::to_string(t->size.y) + "," + std::to_string(t->size.z) + "|" + std::to_string(n) +
-        ":" + std::to_string(h) + "|" + std::to_string(maxCells) + "|" + std::to_string(minCells) +
-        "|" + std::to_string(apron);
+  key = d.key;
   return true;
 }
 

@@ -33,6 +33,18 @@ class TerrainRenderer : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // What the last Describe was worked out from, and its text.
+  struct Described {
+    std::string look, key;
+    int resolution = 0, maxCells = 0, minCells = 0;
+    Vector3 size, origin;
+    float apron = 0;
+    std::vector<float> heights;
+    bool valid = false;
+  };
+  mutable Described described_;
 };
 
 }  // namespace platform

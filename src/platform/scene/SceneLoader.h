@@ -34,6 +34,14 @@
 // - A bound call (UI events) is {"target": path, "method": "Type.Method", "arg": value}; the
 //   type must be on the target and the method must take the argument ("arg" may be left out
 //   when the event passes its own value).
+// - Many copies of models (a wood's trees) go compactly in an object's "placements":
+//     "placements": { "models": ["TreeGiant", "PalmJungle"], "prefix": "Tree",
+//                     "rows": [[0, 9.4, -0.01, -42.3, 35, 0.85, 0.166, 0.404, 0.159], ...] }
+//   Each row [model, x, y, z, yaw, scale] (then [r, g, b] or [r, g, b, a], optional) is a
+//   child, after those of "children", named `prefix` (by default its model's name) and its
+//   1-based row number: at [x, y, z], turned `yaw` degrees about its up axis, with one
+//   ModelRenderer of models[model] at `scale` and, when given, that coat colour (alpha 1).
+//   It is the same object as one written out in full.
 // - A template instance is {"template": path} with any of name, tag, active, position,
 //   rotation, scale (overriding the template root's) and components (added to its root).
 //

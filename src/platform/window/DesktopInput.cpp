@@ -105,7 +105,7 @@ Vector2 FromTouch(Window& w, float x, float y) {
           (1.0f - y) * static_cast<float>(w.drawableHeight())};
 }
 
-// Look units a full tilt of the right stick holds on the touch pad per frame.
+// Look speed a full tilt of the right stick holds on the touch pad: the look a frame of 1/60 s.
 constexpr float kRightStickLook = 0.3f;
 
 }  // namespace

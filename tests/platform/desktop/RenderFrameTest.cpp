@@ -3,7 +3,9 @@
 // screenshot file. Skipped only where no GL context can be created at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -255,6 +257,23 @@ TEST_F(RenderFrameTest, APropFollowsItsParentAndItsRenderersFields) {
   EXPECT_EQ(render_->lastFrame().cleared, 1);
 }
 
+// The ground is drawn from the heights as they are, also when they are edited in place: a
+// slope raised up ahead of the camera covers sky in the very next frame, and flattened
+// again it gives the sky back.
+TEST_F(RenderFrameTest, HeightsEditedInPlaceShowInTheNextFrame) {
+  terrain_->resolution = 2;
+  terrain_->size = {100, 20, 100};
+  terrain_->heights.assign(4, 0);
+  settings().fog = false;
+  auto isSky = [](Pixel p) { return std::abs(p.r - 0x33) < 12 && std::abs(p.b - 0xCC) < 12; };
+  // Row 50 lies above the flat ground's horizon, under the far edge of the raised slope.
+  ASSERT_TRUE(isSky(At(Frame(), kWidth / 2, 50)));
+  terrain_->heights[2] = terrain_->heights[3] = 1;  // the far edge 20 units up
+  EXPECT_FALSE(isSky(At(Frame(), kWidth / 2, 50)));
+  terrain_->heights[2] = terrain_->heights[3] = 0;
+  EXPECT_TRUE(isSky(At(Frame(), kWidth / 2, 50)));
+}
+
 // An animal's shadow lies on the ground under it, also while it is in the air (a jump): the
 // ground under a deer two units up is darker than the bare ground was. Seen from below, a
 // shadow left at the animal's own height would not show at all.
@@ -450,6 +469,54 @@ TEST_F(RenderHudTest, TextDrawsLettersInItsColour) {
   // Four capital letters 30 pixels high: well over a hundred lit pixels, far from all 5600.
   EXPECT_GT(yellow, 150);
   EXPECT_LT(yellow, 2500);
+}
+
+// A label drawn frame after frame shows each change of what it says and how in the very
+// next frame: its text, its size, its alignment and its box.
+TEST_F(RenderHudTest, ALabelsChangesShowInTheNextFrame) {
+  GameObject* label = Place("Label", 160, 40, 300, 60);
+  auto* text = label->AddComponent<Text>();
+  text->text = "I";
+  text->fontSize = 30;
+  text->colour = {1, 1, 0, 1};
+  text->alignment = Text::Alignment::MiddleCenter;
+  // The box round the label's lit pixels (x0, y0, x1, y1), from the top-left corner.
+  struct Box {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  };
+  auto lit = [&] {
+    const auto f = Frame();
+    Box b;
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Pixel p = At(f, x, y);
+        if (p.r > 200 && p.g > 200 && p.b < 60)
+          b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x),
+          b.y1 = std::max(b.y1, y);
+      }
+    return b;
+  };
+  const Box one = lit();
+  ASSERT_GE(one.x1, one.x0);
+  EXPECT_EQ(lit().x0, one.x0) << "the same label again";
+  text->text = "IIIIIIII";
+  const Box eight = lit();
+  EXPECT_LT(eight.x0, one.x0 - 20);
+  EXPECT_GT(eight.x1, one.x1 + 20);
+  text->alignment = Text::Alignment::MiddleLeft;
+  const Box left = lit();
+  EXPECT_LT(left.x0, 20);
+  label->GetComponent<RectLayout>()->sizeDelta = {200, 60};  // the left edge moves in by 50
+  const Box narrower = lit();
+  EXPECT_NEAR(narrower.x0, left.x0 + 50, 2);
+  text->fontSize = 60;
+  const Box large = lit();
+  EXPECT_GT(large.y1 - large.y0, (eight.y1 - eight.y0) * 3 / 2);
+  text->fontSize = 30;
+  text->text = "";
+  EXPECT_LT(lit().x1, 0) << "nothing to draw";
+  text->text = "IIIIIIII";  // laid out again after a frame without it
+  EXPECT_NEAR(lit().x0, narrower.x0, 1);
 }
 
 // A text with letters beyond the ASCII, after one in the same size that had none: both show,

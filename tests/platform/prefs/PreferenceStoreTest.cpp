@@ -259,6 +259,43 @@ TEST_F(StoreTest, FloatsAcrossTheBitSpaceRoundTripBitExactly) {
   }
 }
 
+// A Save reuses the texts of the floats the Save before wrote: after saves that change floats
+// (to new values, back to earlier ones, between 0 and -0, between NaNs of other bits, to
+// another kind and back) each file holds exactly the bytes a store saving once would write.
+TEST_F(StoreTest, EachSaveWritesTheFloatsAsAFirstSaveWould) {
+  const float nanA = platform::compat::BitCast<float>(0x7fc00000u);
+  const float nanB = platform::compat::BitCast<float>(0x7fc12345u);
+  const std::vector<std::vector<std::pair<std::string, PrefValue>>> rounds = {
+      {{"A", 0.1f}, {"B", 0.0f}, {"C", nanA}, {"D", 30.0f}, {"E", 1.0f / 3}},
+      {{"A", 0.2f}, {"B", -0.0f}, {"C", nanB}},
+      {{"A", 0.1f}, {"B", 0.0f}, {"D", std::string("thirty")}, {"F", 0.2f}},
+      {{"C", nanA}, {"D", 30.0f}, {"E", 2.0f / 3}, {"G", 1.0f / 3}},
+      {{"A", 1e-45f}, {"F", 0.1f}, {"G", 0.1f}},
+  };
+  {
+    PreferenceStore store(dirName());
+    prefsfile::EntryMap expected;
+    for (size_t round = 0; round < rounds.size(); ++round) {
+      for (const auto& [key, value] : rounds[round]) {
+        expected[key] = value;
+        if (const float* f = std::get_if<float>(&value))
+          store.SetFloat(key, *f);
+        else
+          store.SetString(key, std::get<std::string>(value));
+      }
+      ASSERT_TRUE(store.Save());
+      std::string fresh;
+      prefsfile::Serialize(expected, fresh);
+      EXPECT_EQ(ReadBytes(file()), fresh) << "after save " << round + 1;
+    }
+  }
+  PreferenceStore reopened(dirName());
+  EXPECT_TRUE(ErrorLines().empty());
+  EXPECT_EQ(platform::compat::BitCast<uint32_t>(reopened.GetFloat("B", 1.0f)), 0u);
+  EXPECT_EQ(platform::compat::BitCast<uint32_t>(reopened.GetFloat("C")), 0x7fc00000u);
+  EXPECT_EQ(reopened.GetFloat("G"), 0.1f);
+}
+
 TEST_F(StoreTest, MissingFileIsAnEmptyStoreWithoutError) {
   PreferenceStore store((root() / "never" / "made").string());
   EXPECT_EQ(store.Size(), 0u);

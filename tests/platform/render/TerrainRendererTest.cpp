@@ -129,6 +129,19 @@ TEST_F(TerrainMesh, TheKeyChangesWithWhatTheMeshIsMadeOf) {
   EXPECT_NE(a, b);
   EXPECT_NE(b, c);
   EXPECT_EQ(c, d);
+  // Kept between calls, yet every later edit in place, a move (the shades follow the world
+  // position) and a change back are seen.
+  std::string e, f, g;
+  terrain->heights[7] = 0.4f;
+  renderer->Describe(m, e);
+  go->transform()->SetPosition({-45, 2, -50});
+  renderer->Describe(m, f);
+  go->transform()->SetPosition({-50, 2, -50});
+  terrain->heights[7] = 0.3f;
+  renderer->Describe(m, g);
+  EXPECT_NE(d, e);
+  EXPECT_NE(e, f);
+  EXPECT_EQ(g, d);
 }
 
 // Looks of its own, in a folder of their own (each look is read once per run, by name).

@@ -267,6 +267,7 @@ FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize, bool full) {
   // of this frame that is not drawn yet, so it lives on until the font goes.
   if (it != baked_.end() && it->second->texture) retired_.push_back(it->second->texture);
   baked_[size] = std::move(b);
+  ++generation_;
   return raw;
 }
 

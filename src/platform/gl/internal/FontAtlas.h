@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@ class FontAtlas {
   // Returns the atlas texture the glyphs are in (0 when there is nothing to draw).
   GLuint Layout(const std::string& text, float pixelSize, float boxWidth, float boxHeight,
                 int hAlign, int vAlign, std::vector<PlacedGlyph>& out);
+
+  // Changes whenever an atlas is baked (again): a layout kept from before may then point
+  // at other places in another texture.
+  std::uint64_t generation() const { return generation_; }
 
   ~FontAtlas();
 
@@ -68,6 +73,7 @@ class FontAtlas {
   std::vector<GLuint> retired_;                   // textures of atlases baked again
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // font units
   float unitsPerPixelHeight_ = 0;                 // scale factor for 1 pixel of height
+  std::uint64_t generation_ = 0;
   bool ok_ = false;
 };
 

@@ -91,29 +91,26 @@ out vec4 fragColour;
 void main() { fragColour = vec4(vColour, 1.0); }
 )";
 
-// Soft round shadows on the ground under the animals: a square per animal whose fragments
-// work out the disc, dark in the middle and fading to nothing at its rim, faded by the fog as
-// the ground is and by the animal's height above the ground (the instance's tint.x). Four
-// corners a shadow: a software renderer shades every vertex on the main thread, so the
-// roundness costs pixels on the raster threads instead.
+// Soft round shadows on the ground under the animals and the props: a square per shadow
+// whose fragments work out the disc, dark in the middle and fading to nothing at its rim,
+// faded by the fog as the ground is and by the animal's height above the ground. Four
+// corners a shadow, all the shadows in one draw, their corners placed in the world before
+// it: a software renderer shades every vertex on the main thread and pays for each copy of
+// an instanced draw as for a draw of its own, so the roundness costs pixels on the raster
+// threads instead.
 const char* kShadowVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;  // x, z: -1..1 across the square
-layout(location = 4) in vec4 aWorld0;
-layout(location = 5) in vec4 aWorld1;
-layout(location = 6) in vec4 aWorld2;
-layout(location = 7) in vec4 aWorld3;
-layout(location = 8) in vec4 aTint;      // x: the shadow's strength, 0..1
+layout(location = 0) in vec3 aPosition;  // world space
+layout(location = 1) in vec3 aNormal;    // x, z: -1..1 across the square; y: its strength, 0..1
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec4 uFog;
 out vec2 vAcross;
 out float vStrength;
 void main() {
-  vec4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
-  float d = uFog.a * distance(world.xyz, uCameraPos);
-  vAcross = aPosition.xz;
-  vStrength = aTint.x * exp(-d * d);
-  gl_Position = uViewProj * world;
+  float d = uFog.a * distance(aPosition, uCameraPos);
+  vAcross = aNormal.xz;
+  vStrength = aNormal.y * exp(-d * d);
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
@@ -129,20 +126,11 @@ void main() {
 }
 )";
 
-// The shadow's square: -1..1 on the ground plane, facing up.
-std::vector<MeshVertex> BuildShadowSquare() {
-  std::vector<MeshVertex> out;
-  auto push = [&](float x, float z) {
-    MeshVertex v{};
-    v.px = x, v.pz = z, v.ny = 1;
-    v.a = 255;
-    out.push_back(v);
-  };
-  // Clockwise seen from above: the world is left-handed.
-  push(-1, -1), push(-1, 1), push(1, 1);
-  push(-1, -1), push(1, 1), push(1, -1);
-  return out;
-}
+// The corners of a shadow's square, (x, z) across it: -1..1 on the ground plane, facing up;
+// its two triangles (kShadowCorner indices) wind clockwise seen from above (the world is
+// left-handed).
+constexpr float kShadowCorners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+constexpr std::uint32_t kShadowTriangles[6] = {0, 1, 2, 0, 2, 3};
 
 const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;  // a direction from the camera
@@ -326,7 +314,7 @@ SceneRenderer::~SceneRenderer() {
   for (auto& [id, t] : terrains_)
     gl::Free(t.mesh);
   gl::Free(skyDome_);
-  gl::Free(shadowSquare_);
+  gl::Free(shadowCorners_);
   if (shadow_.id) glDeleteProgram(shadow_.id);
   for (auto& [id, m] : minimaps_)
     FreeMinimapPicture(m);
@@ -369,8 +357,9 @@ bool SceneRenderer::Init(std::string& /*error*/) {
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &boneBuffer_);
   skyDome_ = gl::Upload(BuildSkyDome());
-  shadowSquare_ = gl::UploadIndexed(BuildShadowSquare());
-  gl::AttachInstances(shadowSquare_, instanceBuffer_);
+  shadowCorners_ = gl::Upload({});  // filled each frame
+  glGenBuffers(1, &shadowCorners_.ebo);
+  shadowCorners_.indexType = GL_UNSIGNED_INT;
   return true;
 }
 
@@ -555,11 +544,38 @@ void SceneRenderer::DrawContents(World& world, const RenderSettings& rs, const M
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2, -2);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(gl::Instance)),
-                 shadows_.data(), GL_STREAM_DRAW);
-    glBindVertexArray(shadowSquare_.vao);
-    gl::DrawInstances(shadowSquare_, static_cast<GLsizei>(shadows_.size()));
+    // Each shadow's corners through its matrix (the square lies in its x-z plane).
+    corners_.resize(shadows_.size() * 4);
+    MeshVertex* v = corners_.data();
+    for (const gl::Instance& in : shadows_) {
+      const float* m = in.world;  // by columns
+      for (const auto& c : kShadowCorners) {
+        v->px = m[0] * c[0] + m[8] * c[1] + m[12];
+        v->py = m[1] * c[0] + m[9] * c[1] + m[13];
+        v->pz = m[2] * c[0] + m[10] * c[1] + m[14];
+        v->nx = c[0], v->ny = in.tint[0], v->nz = c[1];
+        ++v;
+      }
+    }
+    glBindVertexArray(shadowCorners_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowCorners_.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(MeshVertex)),
+                 corners_.data(), GL_STREAM_DRAW);
+    if (shadows_.size() > shadowSquares_) {
+      // The squares' triangles, for twice as many as this frame has (kept till more come).
+      shadowSquares_ = shadows_.size() * 2;
+      std::vector<std::uint32_t> indices;
+      indices.reserve(shadowSquares_ * 6);
+      for (std::size_t q = 0; q < shadowSquares_; ++q)
+        for (std::uint32_t i : kShadowTriangles)
+          indices.push_back(static_cast<std::uint32_t>(q * 4) + i);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowCorners_.ebo);  // held by the vertex array
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                   GL_STATIC_DRAW);
+    }
+    shadowCorners_.count = static_cast<GLsizei>(shadows_.size() * 6);
+    gl::DrawAll(shadowCorners_);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -705,12 +721,13 @@ void SceneRenderer::DrawTerrains(World& world, const Matrix4& viewProj) {
                    "\": no Terrain on its object; nothing is drawn");
       continue;
     }
-    if (mainPass_) {
-      Mix(mapContents_, tr->GetInstanceID());
-      Mix(mapContents_, std::hash<std::string>{}(key));
-    }
     TerrainMesh& tm = terrains_[tr->GetInstanceID()];
     tm.used = true;
+    if (tm.key != key) tm.keyHash = std::hash<std::string>{}(key);
+    if (mainPass_) {
+      Mix(mapContents_, tr->GetInstanceID());
+      Mix(mapContents_, tm.keyHash);
+    }
     if (tm.key != key || !tm.mesh.vao) {
       gl::Free(tm.mesh);
       std::vector<Vector3> lo, hi;

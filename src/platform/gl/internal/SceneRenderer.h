@@ -86,6 +86,7 @@ class SceneRenderer {
     std::vector<TerrainChunk> chunks;
     std::vector<MeshVertex> cpu;  // the same vertices, for the benchmarks' reference frame
     std::string key;              // what it was built from; rebuilt when that changes
+    std::size_t keyHash = 0;      // the key's hash, for the minimap's fingerprint
     bool used = false;
   };
 
@@ -193,7 +194,9 @@ class SceneRenderer {
   static constexpr float kPropShadowLift = 0.5f;
   static constexpr float kPropShadowStrength = 0.8f;
   ModelProgram shadow_;
-  gl::GpuMesh shadowSquare_;
+  gl::GpuMesh shadowCorners_;        // every shadow's corners in world space, one draw
+  std::vector<MeshVertex> corners_;  // what it is filled with this frame, four a shadow
+  std::size_t shadowSquares_ = 0;    // the squares its index buffer holds
   // What the minimaps draw (ground, props, light) as seen in this frame's main pass: a map
   // whose view did not move is drawn again only when this changed.
   std::uint64_t mapContents_ = 0;

@@ -471,12 +471,26 @@ void UiRenderer::DrawText(const Text& text, const Rect& r, float scale, Colour t
   const int a = static_cast<int>(text.alignment);
   const int h = Mathf::Clamp(a, 0, 8) % 3, v = Mathf::Clamp(a, 0, 8) / 3;
   const float px = static_cast<float>(text.fontSize) * scale;
-  GLuint tex = font->Layout(text.text, px, r.width, r.height, h, v, glyphs_);
-  if (!tex) return;
-  Use(tex, false);
+  TextLayout& l = layouts_[text.GetInstanceID()];
+  l.used = true;
+  if (l.font != font || l.generation != font->generation() || l.text != text.text ||
+      l.pixelSize != px || l.width != r.width || l.height != r.height || l.hAlign != h ||
+      l.vAlign != v) {
+    l.texture = font->Layout(text.text, px, r.width, r.height, h, v, l.glyphs);
+    l.font = font;
+    l.generation = font->generation();  // after the layout, which may have baked an atlas
+    l.text = text.text;
+    l.pixelSize = px;
+    l.width = r.width;
+    l.height = r.height;
+    l.hAlign = h;
+    l.vAlign = v;
+  }
+  if (!l.texture) return;
+  Use(l.texture, false);
   const Colour c = Mul(text.colour, tint);
   const float top = r.y + r.height;
-  for (const PlacedGlyph& g : glyphs_)
+  for (const PlacedGlyph& g : l.glyphs)
     Quad({r.x + g.x0, top - g.y1, g.x1 - g.x0, g.y1 - g.y0}, {g.u0, g.v0, g.u1, g.v1}, c);
 }
 
@@ -683,6 +697,15 @@ void UiRenderer::Draw(World& world, int width, int height, SceneRenderer& scene)
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+  // Labels not drawn this frame (gone, hidden, empty) let their layouts go.
+  for (auto it = layouts_.begin(); it != layouts_.end();) {
+    if (!it->second.used) {
+      it = layouts_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -96,7 +97,20 @@ class UiRenderer {
   std::map<int, MemoryTexture> memoryTextures_;
   std::map<std::string, std::unique_ptr<FontAtlas>> fonts_;  // by resource path ("" default)
   std::set<std::string> warned_;
-  std::vector<PlacedGlyph> glyphs_;
+  // Each label's layout as it was last drawn, by the Text's instance id: laid out again only
+  // when its text, size, box, alignment or font changed (most labels read the same for
+  // minutes); dropped after a frame that did not draw it.
+  struct TextLayout {
+    const FontAtlas* font = nullptr;
+    std::uint64_t generation = 0;  // the font's, when laid out
+    std::string text;
+    float pixelSize = 0, width = 0, height = 0;  // pixels
+    int hAlign = 0, vAlign = 0;
+    GLuint texture = 0;
+    std::vector<PlacedGlyph> glyphs;
+    bool used = false;
+  };
+  std::unordered_map<int, TextLayout> layouts_;
   int quads_ = 0;
 };
 

@@ -143,8 +143,10 @@ class JsonBuilder {
   int depth_ = 0;
 };
 
-const std::vector<std::string> kObjectKeys = {"name",     "tag",   "active",     "position",
-                                              "rotation", "scale", "components", "children"};
+const std::vector<std::string> kObjectKeys = {"name",       "tag",      "active",
+                                              "position",   "rotation", "scale",
+                                              "components", "children", "placements"};
+const std::vector<std::string> kPlacementKeys = {"models", "prefix", "rows"};
 const std::vector<std::string> kInstanceKeys = {"template", "name",     "tag",   "active",
                                                 "position", "rotation", "scale", "components"};
 
@@ -376,6 +378,114 @@ class Parser {
           node.children.emplace_back();
           ReadObject(c, node.path, node.children.back(), depth + 1);
         }
+      }
+    }
+    if (auto it = j.find("placements"); it != j.end() && !instance)
+      ReadPlacements(*it, node, depth);
+  }
+
+  // "placements": many copies of models under one object, written compactly:
+  //   { "models": ["TreeGiant", "TreeSlim"], "prefix": "Tree",
+  //     "rows": [[model, x, y, z, yaw, scale], [model, x, y, z, yaw, scale, r, g, b], ...] }
+  // Each row becomes a child (after those of "children") named `prefix` (by default the
+  // row's model name) and its 1-based row number, at [x, y, z] (world units, relative to the
+  // object), turned `yaw` degrees about its up axis, holding one ModelRenderer of that model
+  // (an index into "models") at `scale`, with its own coat colour [r, g, b] (alpha 1) or
+  // [r, g, b, a] when the row gives one.
+  void ReadPlacements(const Json& j, ObjectNode& node, int depth) {
+    const std::string at = At(node.path) + ", \"placements\"";
+    if (!j.is_object()) {
+      Fail(at + ": expected an object with \"models\" and \"rows\", found " + Describe(j));
+      return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (std::find(kPlacementKeys.begin(), kPlacementKeys.end(), it.key()) == kPlacementKeys.end())
+        Fail(at + ": unknown key " + Quoted(it.key()) + Hint(it.key(), kPlacementKeys));
+    const ClassInfo* renderer = Registry::Get().Find("ModelRenderer");
+    if (!renderer) {
+      Fail(at + ": this build has no ModelRenderer to place");
+      return;
+    }
+    std::vector<std::string> models;
+    auto list = j.find("models");
+    if (list == j.end() || !list->is_array() || list->empty()) {
+      Fail(at + ", \"models\": expected a list of model names, found " +
+           (list == j.end() ? std::string("none") : Describe(*list)));
+      return;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+      const Json& m = (*list)[i];
+      if (!m.is_string() || m.get<std::string>().empty()) {
+        Fail(at + ", \"models\"[" + std::to_string(i) + "]: expected a model name, found " +
+             Describe(m));
+        return;
+      }
+      models.push_back(m.get<std::string>());
+    }
+    std::optional<std::string> prefix;
+    if (auto it = j.find("prefix"); it != j.end()) {
+      if (!it->is_string() || it->get<std::string>().find('/') != std::string::npos) {
+        Fail(at + ", \"prefix\": expected a name without '/', found " + Describe(*it));
+        return;
+      }
+      prefix = it->get<std::string>();
+    }
+    auto rows = j.find("rows");
+    if (rows == j.end() || !rows->is_array()) {
+      Fail(at + ", \"rows\": expected a list, found " +
+           (rows == j.end() ? std::string("none") : Describe(*rows)));
+      return;
+    }
+    if (!rows->empty() && depth >= kMaxObjectDepth) {
+      Fail(at + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return;
+    }
+    const std::string prefixPath = node.path + "/";
+    for (size_t r = 0; r < rows->size(); ++r) {
+      const Json& row = (*rows)[r];
+      const std::string where = at + ", \"rows\"[" + std::to_string(r) + "]";
+      const size_t n = row.is_array() ? row.size() : 0;
+      if (n != 6 && n != 9 && n != 10) {
+        Fail(where +
+             ": expected [model, x, y, z, yaw, scale] with [r, g, b] or [r, g, b, a] after "
+             "it, found " +
+             Describe(row));
+        continue;
+      }
+      double v[10];
+      bool good = true;
+      for (size_t i = 0; i < n && good; ++i) {
+        const Json& e = row[i];
+        if (!e.is_number() || !(std::fabs(e.get<double>()) <= FLT_MAX)) {
+          Fail(where + "[" + std::to_string(i) + "]: expected a float in range, found " +
+               Describe(e));
+          good = false;
+        } else {
+          v[i] = e.get<double>();
+        }
+      }
+      if (!good) continue;
+      if (!row[0].is_number_integer() || v[0] < 0 || v[0] >= static_cast<double>(models.size())) {
+        Fail(where + "[0]: expected a model's index in \"models\", from 0 to " +
+             std::to_string(models.size() - 1) + ", found " + Describe(row[0]));
+        continue;
+      }
+      const std::string& model = models[static_cast<size_t>(v[0])];
+      ObjectNode& child = node.children.emplace_back();
+      child.name = prefix.value_or(model) + std::to_string(r + 1);
+      child.path = prefixPath + *child.name;
+      child.position =
+          Vector3{static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
+      child.rotation = Vector3{0, static_cast<float>(v[4]), 0};
+      ComponentNode& c = child.components.emplace_back();
+      c.type = renderer->name;
+      c.cls = renderer;
+      c.fields.reserve(3);
+      c.fields.emplace_back("model", model);
+      c.fields.emplace_back("scale", row[5]);
+      if (n > 6) {
+        Json colour = Json::array({row[6], row[7], row[8], n == 10 ? row[9] : Json(1)});
+        c.fields.emplace_back("colour", std::move(colour));
       }
     }
   }
