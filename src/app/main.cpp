@@ -244,14 +244,6 @@ int main(int argc, char** argv) {
   world.GetService<AudioService>();
   StartupTrace::Mark("world and its services made");
   const bool rendering = !cl.headless;
-  // The first scene's file is read and parsed on a thread while the window and its GL
-  // context are made (the driver's loading takes most of that time); the scene is built
-  // from it once the window is open.
-  if (rendering && cl.script.empty()) {
-    world.sceneProvider()->ReadAhead(FirstScene(world, cl),
-                                     {static_cast<float>(cl.width), static_cast<float>(cl.height)});
-    StartupTrace::Mark("first scene's file being read on a thread");
-  }
   if (rendering && !OpenWindow(world, cl)) return 1;
   StartupTrace::Mark("window open");
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Math.h"
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -40,15 +39,6 @@ class SceneProvider {
   // Creates the scene's objects in `world` (inside a batch). False on a load error, which
   // the provider has logged.
   virtual bool LoadInto(World& world, const std::string& name) = 0;
-  // A hint that `name` is the next scene to load: a provider may read it off the main
-  // thread meanwhile (while the window opens), to be taken by the next LoadInto of it. The
-  // result of that LoadInto is the same as without the hint. `screenSize` (pixels, when
-  // known; zero when not) is the screen it will be shown on, for what is made ahead for
-  // its drawing (its labels' font atlases).
-  virtual void ReadAhead(const std::string& name, Vector2 screenSize = {}) {
-    (void)name;
-    (void)screenSize;
-  }
 };
 
 // The progress of an asynchronous scene load.

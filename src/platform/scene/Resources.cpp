@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -31,9 +30,6 @@ struct CacheEntry {
 };
 
 struct State {
-  // Held by every call that reads or changes the state: a scene read ahead on a thread loads
-  // its templates while the main thread goes on. Recursive, as a loader loads what it needs.
-  std::recursive_mutex mutex;
   std::string root;
   bool rootSet = false;
   std::map<std::type_index, LoaderEntry> loaders;
@@ -42,13 +38,12 @@ struct State {
 
 // Made on first use, so that other modules can register loaders from static initialisers.
 State& S() {
-  static State state;
-  static const bool templates = [] {
-    state.loaders.emplace(std::type_index(typeid(Template)),
-                          LoaderEntry{{".json"}, &scene_detail::LoadTemplateResource});
-    return true;
+  static State state = [] {
+    State s;
+    s.loaders.emplace(std::type_index(typeid(Template)),
+                      LoaderEntry{{".json"}, &scene_detail::LoadTemplateResource});
+    return s;
   }();
-  (void)templates;
   return state;
 }
 
@@ -76,7 +71,6 @@ std::string InstalledAssets() {
 
 void Resources::SetRoot(const std::string& assetsFolder) {
   State& s = S();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
   s.root = TrimSlashes(assetsFolder);
   s.rootSet = true;
   s.cache.clear();
@@ -84,7 +78,6 @@ void Resources::SetRoot(const std::string& assetsFolder) {
 
 const std::string& Resources::Root() {
   State& s = S();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
   if (!s.rootSet) {
     const char* env = std::getenv("MORVAK_ASSETS");
     std::string installed = env && *env ? std::string() : InstalledAssets();
@@ -108,7 +101,6 @@ Resource* Resources::Load(std::type_index kind, const std::string& path) {
 
 Resource* Resources::TryLoad(std::type_index kind, const std::string& path, std::string& error) {
   State& s = S();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
   const std::string kindName = KindName(kind);
   if (path.empty()) {
     error = "a " + kindName + " resource needs a path, found an empty one";
@@ -154,7 +146,6 @@ Resource* Resources::TryLoad(std::type_index kind, const std::string& path, std:
 void Resources::RegisterLoader(std::type_index kind, std::vector<std::string> extensions,
                                Loader loader) {
   State& s = S();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
   s.loaders.insert_or_assign(kind, LoaderEntry{std::move(extensions), std::move(loader)});
   // Failures remembered for this kind came from the loader this one replaces.
   for (auto it = s.cache.begin(); it != s.cache.end();)
@@ -162,9 +153,7 @@ void Resources::RegisterLoader(std::type_index kind, std::vector<std::string> ex
 }
 
 void Resources::UnloadAll() {
-  State& s = S();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
-  s.cache.clear();
+  S().cache.clear();
 }
 
 bool Resources::LoadTextFile(const std::string& file, std::string& text, std::string* why) {

@@ -67,7 +67,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/core/World.h"
 
@@ -87,19 +86,6 @@ class SceneLoader {
   // Whether `name` can name a scene at all: a name, not a path. One holding '/' or '\\' (or
   // a NUL byte, or nothing) would reach outside scenes/ or nowhere, and names no scene.
   static bool IsSceneName(const std::string& name);
-
-  // A text label of a scene as its file gives it (component "Text", under its canvas).
-  struct LabelAhead {
-    std::string font;     // its "font" resource path ("" the default font)
-    float pixelSize = 0;  // "fontSize" in screen pixels on the screen it was read ahead for
-    std::string text;
-  };
-  // What the drawing makes ahead of the first frame from a scene's labels; called on the
-  // read-ahead's thread with the active labels of the scene (not those inside templates),
-  // before the scene's load may take what was read. One hook, set by the renderer from a
-  // static initialiser; without one (headless builds) nothing is made ahead.
-  using LabelsAheadHook = void (*)(const std::vector<LabelAhead>& labels);
-  static bool SetLabelsAhead(LabelsAheadHook hook);
 };
 
 // Makes `world` serve scenes by name from <assets>/scenes/, so that LoadSceneAsync("Menu")

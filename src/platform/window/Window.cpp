@@ -7,11 +7,9 @@
 #include <X11/Xatom.h>
 #endif
 
-#include <sys/stat.h>
-
 #include <algorithm>
+
 #include <cstdlib>
-#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/core/StartupTrace.h"
@@ -36,35 +34,6 @@ struct Window::Impl {
 
 namespace {
 
-// Whether a session bus can be reached without starting one: its address is set, or the
-// per-user bus socket exists (where systemd or a desktop session put it).
-[[maybe_unused]] bool SessionBusConfigured() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
-    return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return false;
-  struct stat st {};
-  return stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
-// SDL's video and events. When its video starts SDL connects to the session bus (the screen
-// saver, input methods); where none is configured, libdbus would first fork and run
-// `dbus-launch --autolaunch` and wait for it (a few milliseconds with no dbus-launch
-// installed, a new bus daemon with one). SDL only asks once and goes on without a bus, so
-// for that one start the address names no bus, and the process's environment is put back
-// after it, for the programs it starts later (the browser).
-bool StartVideoWithoutBusAutolaunch() {
-#if defined(__linux__) && !defined(__ANDROID__)
-  const bool noBus = !SessionBusConfigured();
-#else
-  const bool noBus = false;  // no session bus where there is no libdbus
-#endif
-  if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  return started;
-}
-
 // Starts SDL's video. Without a display (no DISPLAY nor WAYLAND_DISPLAY, and no driver
 // chosen by the user) the offscreen driver is used directly; if the chosen driver fails,
 // offscreen is tried as the last resort.
@@ -72,14 +41,8 @@ bool InitVideo(std::string& error) {
   const bool userDriver = std::getenv("SDL_VIDEODRIVER") != nullptr;
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!userDriver && !display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  const bool started = StartVideoWithoutBusAutolaunch();
-  // Game controllers after the video: their start runs threads of SDL's, and the video's
-  // start may change this process's environment, which no other thread may be reading.
-  if (started && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) return true;
-  if (started) {
-    Debug::LogWarning(std::string("No game controllers: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0)
     return true;
-  }
   std::string first = SDL_GetError();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;

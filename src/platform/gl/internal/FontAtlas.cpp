@@ -7,8 +7,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -51,32 +49,6 @@ std::vector<int> Codepoints(const std::string& s) {
   return out;
 }
 
-// The size step an atlas for a text of `pixelSize` is baked at.
-int SizeStep(float pixelSize) {
-  for (int s : kSizes)
-    if (static_cast<float>(s) >= pixelSize) return s;
-  return kSizes[std::size(kSizes) - 1];
-}
-
-// Whether a text needs the atlas with every character, not only the ASCII.
-bool NeedsFull(const std::vector<int>& cps) {
-  return std::any_of(cps.begin(), cps.end(), [](int cp) {
-    return cp >= kFirstChar + kAsciiCount && cp < kFirstChar + kCharCount;
-  });
-}
-
-bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff length = in.tellg();
-  in.seekg(0, std::ios::beg);
-  out.resize(length > 0 ? static_cast<size_t>(length) : 0);
-  if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())))
-    out.clear();
-  return !out.empty();
-}
-
 }  // namespace
 
 struct FontAtlas::Baked {
@@ -85,23 +57,7 @@ struct FontAtlas::Baked {
   GLuint texture = 0;
   int width = 0, height = 0;
   stbtt_packedchar chars[kCharCount + kPunctuationCount];
-  std::vector<unsigned char> rgba;  // width x height, until the texture is made of it
 };
-
-namespace {
-
-// Atlases baked ahead, by font file, until a Layout takes them.
-struct BakedAhead {
-  std::mutex mutex;
-  std::vector<std::pair<std::string, std::unique_ptr<FontAtlas::Baked>>> atlases;
-};
-
-BakedAhead& Ahead() {
-  static BakedAhead ahead;
-  return ahead;
-}
-
-}  // namespace
 
 FontAtlas::FontAtlas() = default;
 
@@ -112,11 +68,17 @@ FontAtlas::~FontAtlas() {
 }
 
 bool FontAtlas::Load(const std::string& ttfPath, std::string& error) {
-  if (!std::ifstream(ttfPath, std::ios::binary)) {
+  std::ifstream in(ttfPath, std::ios::binary);
+  if (!in) {
     error = "no font file \"" + ttfPath + "\"";
     return false;
   }
-  ReadFile(ttfPath, ttf_);
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  ttf_.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  if (!in.read(reinterpret_cast<char*>(ttf_.data()), static_cast<std::streamsize>(ttf_.size())))
+    ttf_.clear();
   stbtt_fontinfo info;
   if (ttf_.empty() ||
       !stbtt_InitFont(&info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0))) {
@@ -135,14 +97,23 @@ bool FontAtlas::Load(const std::string& ttfPath, std::string& error) {
   return true;
 }
 
-bool FontAtlas::Bake(const std::vector<unsigned char>& ttf, int size, bool full, Baked& out) {
-  out.size = size;
-  out.full = full;
+FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize, bool full) {
+  int size = kSizes[std::size(kSizes) - 1];
+  for (int s : kSizes)
+    if (static_cast<float>(s) >= pixelSize) {
+      size = s;
+      break;
+    }
+  auto it = baked_.find(size);
+  if (it != baked_.end() && (it->second->full || !full)) return it->second.get();
+  auto b = std::make_unique<Baked>();
+  b->size = size;
+  b->full = full;
   const int chars = full ? kCharCount : kAsciiCount;
   // Grow the atlas until every glyph fits, from the least side that holds their boxes' area
   // (each try that fails draws the glyphs that did fit, for nothing).
   stbtt_fontinfo info;
-  stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0));
+  stbtt_InitFont(&info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0));
   const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(size));
   double area = 0;
   auto addBox = [&](int cp) {
@@ -166,102 +137,32 @@ bool FontAtlas::Bake(const std::vector<unsigned char>& ttf, int size, bool full,
     ranges[0].font_size = static_cast<float>(size);
     ranges[0].first_unicode_codepoint_in_range = kFirstChar;
     ranges[0].num_chars = chars;
-    ranges[0].chardata_for_range = out.chars;
+    ranges[0].chardata_for_range = b->chars;
     ranges[1].font_size = static_cast<float>(size);
     ranges[1].first_unicode_codepoint_in_range = kFirstPunctuation;
     ranges[1].num_chars = kPunctuationCount;
-    ranges[1].chardata_for_range = out.chars + kCharCount;
-    const int packed = stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2);
+    ranges[1].chardata_for_range = b->chars + kCharCount;
+    const int packed = stbtt_PackFontRanges(&pack, ttf_.data(), 0, ranges, 2);
     stbtt_PackEnd(&pack);
     if (packed) {
-      out.width = out.height = side;
+      b->width = b->height = side;
       break;
     }
   }
-  if (!out.width) return false;
-  // The coverage is the alpha of white glyphs, so that the UI shader treats the atlas like
-  // any picture. Written out as RGBA: WebGL 2 has no texture swizzle to do it on the GPU.
-  out.rgba.assign(pixels.size() * 4, 255);
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    out.rgba[i * 4 + 3] = pixels[i];
-  return true;
-}
-
-void FontAtlas::BakeAhead(const std::string& ttfPath, const std::vector<TextAhead>& texts) {
-  // The size steps wanted, each with every character if one of its texts needs them.
-  std::map<int, bool> wanted;
-  for (const TextAhead& t : texts) {
-    if (t.text.empty() || !(t.pixelSize > 0.5f)) continue;  // Layout draws nothing of it
-    bool& full = wanted[SizeStep(t.pixelSize)];
-    full = full || NeedsFull(Codepoints(t.text));
-  }
-  if (wanted.empty()) return;
-  std::vector<unsigned char> ttf;
-  stbtt_fontinfo info;
-  if (!ReadFile(ttfPath, ttf) ||
-      !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
-    return;
-  for (const auto& step : wanted) {
-    const int size = step.first;
-    const bool full = step.second;
-    {
-      BakedAhead& ahead = Ahead();
-      std::lock_guard<std::mutex> lock(ahead.mutex);
-      const bool have = std::any_of(ahead.atlases.begin(), ahead.atlases.end(), [&](auto& a) {
-        return a.first == ttfPath && a.second->size == size && (a.second->full || !full);
-      });
-      if (have) continue;
-    }
-    auto b = std::make_unique<Baked>();
-    if (!Bake(ttf, size, full, *b)) continue;
-    BakedAhead& ahead = Ahead();
-    std::lock_guard<std::mutex> lock(ahead.mutex);
-    ahead.atlases.emplace_back(ttfPath, std::move(b));
-  }
-}
-
-int FontAtlas::AtlasSide(float pixelSize) const {
-  auto it = baked_.find(SizeStep(pixelSize));
-  return it == baked_.end() ? 0 : it->second->width;
-}
-
-std::size_t FontAtlas::AtlasesBakedAhead() {
-  BakedAhead& ahead = Ahead();
-  std::lock_guard<std::mutex> lock(ahead.mutex);
-  return ahead.atlases.size();
-}
-
-FontAtlas::Baked* FontAtlas::BakedFor(float pixelSize, bool full) {
-  const int size = SizeStep(pixelSize);
-  auto it = baked_.find(size);
-  if (it != baked_.end() && (it->second->full || !full)) return it->second.get();
-  std::unique_ptr<Baked> b;
-  {
-    BakedAhead& ahead = Ahead();
-    std::lock_guard<std::mutex> lock(ahead.mutex);
-    // One of this size without the characters wanted is of no more use either.
-    for (auto a = ahead.atlases.begin(); a != ahead.atlases.end();) {
-      if (a->first != path_ || a->second->size != size) {
-        ++a;
-        continue;
-      }
-      if (!b && (a->second->full || !full)) b = std::move(a->second);
-      a = ahead.atlases.erase(a);
-    }
-  }
-  if (!b) {
-    b = std::make_unique<Baked>();
-    if (!Bake(ttf_, size, full, *b)) return nullptr;
-  }
+  if (!b->width) return nullptr;
   glGenTextures(1, &b->texture);
   glBindTexture(GL_TEXTURE_2D, b->texture);
+  // The coverage is the alpha of white glyphs, so that the UI shader treats the atlas like
+  // any picture. Written out as RGBA: WebGL 2 has no texture swizzle to do it on the GPU.
+  std::vector<unsigned char> rgba(pixels.size() * 4, 255);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    rgba[i * 4 + 3] = pixels[i];
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::UploadTexture(GL_RGBA8, b->width, b->height, GL_RGBA, b->rgba.data());
+  gl::UploadTexture(GL_RGBA8, b->width, b->height, GL_RGBA, rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  b->rgba = {};
   Baked* raw = b.get();
   // An atlas baked again replaces the one before; that one's texture may still be in a batch
   // of this frame that is not drawn yet, so it lives on until the font goes.
@@ -276,7 +177,10 @@ GLuint FontAtlas::Layout(const std::string& text, float pixelSize, float boxWidt
   out.clear();
   if (!ok_ || text.empty() || !(pixelSize > 0.5f)) return 0;
   const std::vector<int> cps = Codepoints(text);
-  Baked* b = BakedFor(pixelSize, NeedsFull(cps));
+  const bool full = std::any_of(cps.begin(), cps.end(), [](int cp) {
+    return cp >= kFirstChar + kAsciiCount && cp < kFirstChar + kCharCount;
+  });
+  Baked* b = BakedFor(pixelSize, full);
   if (!b) return 0;
   const float k = pixelSize / static_cast<float>(b->size);  // baked pixels to drawn pixels
   const float unit = unitsPerPixelHeight_ * pixelSize;      // font units to drawn pixels

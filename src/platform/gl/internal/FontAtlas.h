@@ -3,7 +3,6 @@
 // line breaks, and the nine alignments.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,29 +40,8 @@ class FontAtlas {
 
   ~FontAtlas();
 
-  // A text to be drawn at `pixelSize` (screen pixels).
-  struct TextAhead {
-    float pixelSize = 0;
-    std::string text;
-  };
-  // Bakes on the CPU, on any thread and without GL, the atlases that `texts` in the font file
-  // `ttfPath` will need, each once (one atlas per size step, with every character when one of
-  // its texts needs more than ASCII). The first Layout in that font that needs one of them
-  // takes it instead of baking it there: only the texture is made then. A font that cannot
-  // be read bakes nothing (the draw says why, as without this).
-  static void BakeAhead(const std::string& ttfPath, const std::vector<TextAhead>& texts);
-  // The side (pixels) of the square atlas texts at `pixelSize` are drawn from; 0 while none
-  // is baked.
-  int AtlasSide(float pixelSize) const;
-  // The atlases baked ahead that no Layout has taken yet.
-  static std::size_t AtlasesBakedAhead();
-
-  struct Baked;  // one atlas (FontAtlas.cpp)
-
  private:
-  // Rasterises the atlas of `size` pixels (every character when `full`) into `out`: its
-  // glyph boxes and its RGBA pixels; false when no atlas up to 4096 pixels holds them.
-  static bool Bake(const std::vector<unsigned char>& ttf, int size, bool full, Baked& out);
+  struct Baked;
   // The atlas for `pixelSize`, with every character when `full`, else at least the ASCII.
   Baked* BakedFor(float pixelSize, bool full);
 

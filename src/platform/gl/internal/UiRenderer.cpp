@@ -7,16 +7,12 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/gl/internal/SceneRenderer.h"
 #include "platform/scene/Resources.h"
-#include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -69,31 +65,6 @@ void main() { fragColour = vColour; }
 )";
 
 const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// The file of a font resource: "<path>.ttf" under the resources folder.
-std::string FontFile(const std::string& resourcePath) {
-  return (std::filesystem::path(Resources::Root()) / "resources" / (resourcePath + ".ttf"))
-      .string();
-}
-
-// The first scene's labels, read ahead: their atlases are baked on that thread, in the file
-// FontFor will load for them (the default font where theirs is not there).
-void BakeLabelsAhead(const std::vector<SceneLoader::LabelAhead>& labels) {
-  std::map<std::string, std::vector<FontAtlas::TextAhead>> byFile;
-  for (const SceneLoader::LabelAhead& label : labels) {
-    std::string file = kDefaultFont;
-    if (!label.font.empty()) {
-      std::error_code ec;
-      const std::string own = FontFile(label.font);
-      if (std::filesystem::is_regular_file(own, ec)) file = own;
-    }
-    byFile[file].push_back({label.pixelSize, label.text});
-  }
-  for (const auto& [file, texts] : byFile)
-    FontAtlas::BakeAhead(file, texts);
-}
-
-const bool kLabelsAhead = SceneLoader::SetLabelsAhead(&BakeLabelsAhead);
 
 std::uint8_t Byte(float v) {
   return static_cast<std::uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
@@ -364,7 +335,10 @@ FontAtlas* UiRenderer::FontFor(const std::string& resourcePath) {
   std::string error;
   bool ok = false;
   if (!resourcePath.empty()) {
-    ok = font->Load(FontFile(resourcePath), error);
+    // A font resource is "<path>.ttf" under the resources folder.
+    std::filesystem::path p =
+        std::filesystem::path(Resources::Root()) / "resources" / (resourcePath + ".ttf");
+    ok = font->Load(p.string(), error);
     if (!ok)
       Debug::LogWarning("UI: font \"" + resourcePath + "\": " + error +
                         "; the default font is used");

@@ -17,9 +17,8 @@
 namespace platform::scene_detail {
 namespace {
 
-// The templates being read, outermost first: an instance of one of them is a cycle. Per
-// thread: a scene may be read ahead on a thread of its own.
-thread_local std::vector<std::string> g_templatesBeingRead;
+// The templates being read, outermost first: an instance of one of them is a cycle.
+std::vector<std::string> g_templatesBeingRead;
 
 // Nesting limits, so that no file can take the loader (or anything after it) deep enough to
 // run out of stack: lists and objects inside one another in one file's JSON, objects inside
